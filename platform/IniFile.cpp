@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -61,10 +62,40 @@ std::string ErrorText(const std::string& what, const std::filesystem::path& path
     return what + " \"" + DisplayFileName(path.native()) + "\": " + std::strerror(error);
 }
 
-// The temporaries of a save of `name` are ".NAME.tmp-PID-N". A saver killed before its rename
-// leaves one behind; the next save of the same file removes those whose process is gone.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
-    const std::string prefix = "." + name + ".tmp-";
+// The temporaries of a save of `name` are ".NAME.tmp-PID-N". A name the file system takes may
+// leave no room for that: it gets ".START~HASH.tmp-PID-N" instead, START the name's beginning and
+// HASH a digest of the whole name, so that two long names that begin alike keep temporaries of
+// their own. A name in a folder always gets the same prefix, so a later save finds the
+// temporaries an earlier one left.
+std::string TemporaryPrefix(const std::filesystem::path& folder, const std::string& name) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    constexpr std::string_view tail = ".tmp-";
+    constexpr std::size_t numbers = 10 + 1 + 10; // PID-N, each at most ten digits
+    if (1 + name.size() + tail.size() + numbers <= longest)
+        return "." + name + std::string(tail);
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same in every run of every build
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
+    const std::size_t fixed = 1 + 1 + 16 + tail.size() + numbers;
+    std::size_t start = longest > fixed ? longest - fixed : 0;
+    // Not inside a UTF-8 character, so the start reads as a name where the folder is listed.
+    while (start > 0 && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80)
+        --start;
+    return "." + name.substr(0, start) + "~" + digest + std::string(tail);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == npos;
+}
+
+// A saver killed before its rename leaves its temporary behind; the next save of the same file
+// removes those whose process is gone.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
     std::error_code code;
     // Reading the folder can fail part way (where a range-for would throw out of the save): that
     // ends the tidying, not the save.
@@ -74,11 +105,15 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
         const std::string entryName = entry.path().filename().string();
         if (!entryName.starts_with(prefix))
             continue;
+        // Exactly PID-N after the prefix: "a.bvp.tmp-1-2" is a file of its own, not a temporary
+        // of "a.bvp".
         const std::string_view rest = std::string_view(entryName).substr(prefix.size());
         const std::size_t dash = rest.find('-');
+        if (dash == npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
+            continue;
         long pid = 0;
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-        if (error != std::errc() || dash == npos || end != rest.data() + dash || pid <= 0)
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (error != std::errc() || end != rest.data() + dash || pid <= 0)
             continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
             continue;
@@ -442,14 +477,15 @@ IniResult WriteFileAtomically(const std::filesystem::path& requested, std::strin
             return refused("the file is read-only");
     }
 
-    RemoveStaleTemporaries(folder, path.filename().string());
+    const std::string prefix = TemporaryPrefix(folder, path.filename().string());
+    RemoveStaleTemporaries(folder, prefix);
 
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter.fetch_add(1)));
+        temporary =
+            folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;

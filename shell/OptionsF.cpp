@@ -433,9 +433,26 @@ void TfrmOptions::ChooseColour(QPushButton* panel, std::int32_t TConfig::*field)
 void TfrmOptions::CycleUnits(QPushButton* label, std::initializer_list<const char*> fields) {
     for (const char* name : fields) {
         if (TUnitWidgetField* field = UnitField(name)) {
+            QLineEdit* edit = Edit(name);
+            const bool typed = edit != nullptr && edit->isModified();
             label->setText(Text(CycleUnit(*field)));
+            // What was typed stays the user's entry in the new unit; an untouched field shows its
+            // own value there, not its rounded text converted.
+            if (typed) {
+                edit->setModified(true);
+            } else if (double TConfig::*member = OptionsFieldMember(name);
+                       edit != nullptr && member != nullptr) {
+                edit->setText(Text(Val2Str(field->Kind(), GetUnitIndex(*field), m_Edit.*member)));
+            }
         }
     }
+}
+
+TOptionsNumber TfrmOptions::NumberField(const std::string& name) const {
+    QLineEdit* edit = Edit(name);
+    TUnitWidgetField* field = UnitField(name);
+    return {edit->text().trimmed().toStdString(), edit->isModified(), field != nullptr ? field->Kind() : 0,
+            field != nullptr ? GetUnitIndex(*field) : 0};
 }
 
 void TfrmOptions::CycleScale(QPushButton* label, std::int32_t TConfig::*scale) {
@@ -444,20 +461,15 @@ void TfrmOptions::CycleScale(QPushButton* label, std::int32_t TConfig::*scale) {
 }
 
 bool TfrmOptions::ReadFields(TConfig& into, std::string& badField) {
+    // `value` holds what the field was filled with; a field nobody typed into keeps it.
     const auto readValue = [this, &badField](const char* name, double& value) {
-        const std::string text = Edit(name)->text().trimmed().toStdString();
-        bool converted = false;
-        if (TUnitWidgetField* field = UnitField(name)) {
-            const TStr2ValResult result = Str2Val(text, field->Kind(), GetUnitIndex(*field));
-            converted = result.Converted && !text.empty();
-            value = result.Value;
-        } else {
-            converted = TryStr2Float(text, value);
-        }
-        if (!converted) {
+        const std::optional<double> taken = OptionsFieldValue(name, NumberField(name), value);
+        if (!taken) {
             badField = name;
+            return false;
         }
-        return converted;
+        value = *taken;
+        return true;
     };
     if (!readValue("edHumidy", into.Environment_Humidy) ||
         !readValue("edAirPressure", into.Environment_AirPressure) ||
@@ -540,15 +552,14 @@ bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
         // Switching to another window or opening a menu is no leaving of the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             const std::string name = watched->objectName().toStdString();
-            TUnitWidgetField* field = UnitField(name);
             QLineEdit* edit = Edit(name);
-            if (field != nullptr && edit != nullptr) {
-                const TStr2ValResult value =
-                    Str2Val(edit->text().trimmed().toStdString(), field->Kind(), GetUnitIndex(*field));
-                const bool readable = value.Converted && !edit->text().trimmed().isEmpty();
+            double TConfig::*member = OptionsFieldMember(name);
+            if (edit != nullptr && member != nullptr) {
+                // Judged as OK judges it: an untouched field keeps its value.
+                const std::optional<double> value =
+                    OptionsFieldValue(name, NumberField(name), m_Edit.*member);
                 const bool temperature = name == "edTemperature";
-                if (!readable ||
-                    !(temperature ? TemperatureAcceptable(value.Value) : HumidityAcceptable(value.Value))) {
+                if (!value || !(temperature ? TemperatureAcceptable(*value) : HumidityAcceptable(*value))) {
                     platform::MessageRequest request;
                     request.kind = platform::MessageKind::Error;
                     request.text = temperature ? kTemperatureMessage : kHumidityMessage;

@@ -22,6 +22,7 @@ class QSlider;
 class QTabWidget;
 class QTimer;
 class TUnitWidgetField;
+struct TOptionsNumber;
 
 class TfrmOptions : public QDialog {
     Q_OBJECT
@@ -61,6 +62,8 @@ private:
 
     QLineEdit* Edit(const std::string& name) const;
     TUnitWidgetField* UnitField(const std::string& name) const;
+    // A number field as OK reads it.
+    TOptionsNumber NumberField(const std::string& name) const;
 
     platform::SettingsStore& m_Store;
     TConfig m_Edit;

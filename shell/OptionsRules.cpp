@@ -33,12 +33,30 @@ const std::vector<TLimitRow>& LimitRows() {
     return rows;
 }
 
+namespace {
+
+// The air values OK takes, each the range its message names.
+struct AirRange {
+    const char* field;
+    double lowest;
+    double highest;
+};
+constexpr AirRange kTemperatureRange{"edTemperature", 174, 373};
+constexpr AirRange kHumidityRange{"edHumidy", 0, 1};
+constexpr AirRange kAirRanges[] = {kTemperatureRange, kHumidityRange};
+
+bool InRange(const AirRange& range, double value) {
+    return std::isfinite(value) && value >= range.lowest && value <= range.highest;
+}
+
+} // namespace
+
 bool TemperatureAcceptable(double kelvins) {
-    return std::isfinite(kelvins) && kelvins >= 174 && kelvins <= 373;
+    return InRange(kTemperatureRange, kelvins);
 }
 
 bool HumidityAcceptable(double fraction) {
-    return std::isfinite(fraction) && fraction >= 0 && fraction <= 1;
+    return InRange(kHumidityRange, fraction);
 }
 
 std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited) {
@@ -70,6 +88,48 @@ std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<double> OptionsFieldValue(std::string_view name, const TOptionsNumber& field, double stored) {
+    if (!field.edited)
+        return stored;
+    std::string_view text = field.text;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    double value = 0;
+    if (field.kind == 0)
+        return TryStr2Float(text, value) ? std::optional<double>(value) : std::nullopt;
+    const TStr2ValResult read = Str2Val(text, field.kind, field.unitIndex);
+    if (!read.Converted || text.empty())
+        return std::nullopt;
+    value = read.Value;
+    for (const AirRange& range : kAirRanges) {
+        if (name != range.field || !std::isfinite(value) || InRange(range, value))
+            continue;
+        const std::string shown = Val2Str(field.kind, field.unitIndex, value);
+        for (const double end : {range.lowest, range.highest})
+            if (shown == Val2Str(field.kind, field.unitIndex, end))
+                return end;
+    }
+    return value;
+}
+
+double TConfig::*OptionsFieldMember(std::string_view name) {
+    for (const TLimitRow& row : LimitRows()) {
+        if (name == row.startName)
+            return row.start;
+        if (name == row.endName)
+            return row.end;
+    }
+    if (name == "edTemperature")
+        return &TConfig::Environment_Temperature;
+    if (name == "edHumidy")
+        return &TConfig::Environment_Humidy;
+    if (name == "edAirPressure")
+        return &TConfig::Environment_AirPressure;
+    return nullptr;
 }
 
 std::optional<double> SoundVelocity(double kelvins, double pascals, double humidity) {

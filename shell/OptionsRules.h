@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One row of the limits table: two edits and the record's pair. `kind` 0 shows plain numbers
@@ -40,6 +41,24 @@ inline constexpr const char* kJoystickMessage = "Can't read joystick position.";
 
 bool TemperatureAcceptable(double kelvins);
 bool HumidityAcceptable(double fraction);
+
+// One number field of the window as OK finds it.
+struct TOptionsNumber {
+    std::string text; // what the field shows
+    bool edited;      // the user typed into it since the window filled it
+    int kind;         // the quantity it shows in its unit; 0 for a plain number in the record's unit
+    int unitIndex;    // the unit row it shows
+};
+
+// The value OK takes from the named field, `stored` being the value the window showed in it. A
+// field the user did not edit keeps that value exactly: its text is only the value rounded to the
+// unit's decimals. Typed text counts as it reads, except that a temperature or humidity just
+// beyond its range that shows as the range's end, at the field's resolution, is that end: the
+// limit as the window shows it is taken. No value when typed text is not a number.
+std::optional<double> OptionsFieldValue(std::string_view name, const TOptionsNumber& field, double stored);
+
+// The value a number field of the window edits, or null when the name is no such field.
+double TConfig::*OptionsFieldMember(std::string_view name);
 
 // The checks of OK on the edited copy of the settings, after every field was read: the grid,
 // then the air, then each limit pair (drawable: finite, the ends different, a frequency range

@@ -1085,6 +1085,18 @@ TEST_F(FileSectionsTest, SavingReplacesTheWholeFile) {
     EXPECT_EQ(vented.find("Npr="), std::string::npos);
 }
 
+TEST_F(FileSectionsTest, ProjectsAndDriversSaveUnderTheLongestNameTheFileSystemTakes) {
+    GoldenProject project;
+    const fs::path projectPath = folder / (std::string(251, 'p') + ".bvp");
+    const platform::IniResult projectResult = SaveProjectFile(projectPath, project.Parts());
+    ASSERT_TRUE(projectResult) << projectResult.error;
+    EXPECT_EQ(ReadBytes(projectPath), ReadBytes(DataFile("project_radiator.bvp")));
+    const fs::path driverPath = folder / (std::string(251, 'd') + ".bvd");
+    const platform::IniResult driverResult = SaveDriverFile(driverPath, GoldenDriver());
+    ASSERT_TRUE(driverResult) << driverResult.error;
+    EXPECT_EQ(ReadBytes(driverPath), ReadBytes(DataFile("driver.bvd")));
+}
+
 TEST_F(FileSectionsTest, FailedSaveSaysWhyAndLeavesTheOldFile) {
     const platform::IniResult missingFolder = SaveDriverFile(folder / "missing" / "a.bvd", GoldenDriver());
     EXPECT_FALSE(missingFolder);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <random>
@@ -427,7 +428,10 @@ TEST(IniFile, ASaveRemovesTheTemporariesOfKilledSaversOnly) {
     const fs::path stale = folder.path() / (".project.bvp.tmp-" + std::to_string(child) + "-0");
     const fs::path live = folder.path() / ".project.bvp.tmp-1-7";
     const fs::path other = folder.path() / (".other.bvp.tmp-" + std::to_string(child) + "-0");
-    for (const fs::path& p : {stale, live, other})
+    // The temporary of a file named "project.bvp.tmp-PID-0" begins like those of "project.bvp".
+    const fs::path alike = folder.path() / (".project.bvp.tmp-" + std::to_string(child) + "-0.tmp-" +
+                                            std::to_string(child) + "-0");
+    for (const fs::path& p : {stale, live, other, alike})
         WriteBytes(p, "half");
     IniFile ini(path);
     ASSERT_TRUE(ini.WriteString("A", "b", "c"));
@@ -435,6 +439,90 @@ TEST(IniFile, ASaveRemovesTheTemporariesOfKilledSaversOnly) {
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live)) << "a saver that still runs keeps its file";
     EXPECT_TRUE(fs::exists(other)) << "another document's temporaries are its own business";
+    EXPECT_TRUE(fs::exists(alike)) << "another document's temporaries are its own business";
+}
+
+// Any name the file system takes saves, whatever room the temporary beside it needs; nothing is
+// left beside the file.
+TEST(IniFile, EveryNameTheFileSystemTakesSaves) {
+    std::string umlauts = "a";
+    while (umlauts.size() + 2 <= 251)
+        umlauts += "\xC3\xBC";
+    const std::vector<std::string> names = {
+        std::string(251, 'a') + ".bvd", // the longest name
+        std::string(250, 'b') + ".bvp", // one byte shorter
+        umlauts + ".bvd",               // the longest, in two-byte characters
+        std::string(200, 'c') + ".ini", // room for the temporary's usual name
+        std::string(240, 'd'),          // no extension
+        "x",
+    };
+    for (const std::string& name : names) {
+        TempFolder folder;
+        const fs::path path = folder.path() / name;
+        IniFile ini(path);
+        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
+        const platform::IniResult result = ini.Save();
+        EXPECT_TRUE(result.ok) << name.size() << ": " << result.error;
+        EXPECT_EQ(ReadBytes(path), "[A]\nb=c\n") << name.size();
+        std::vector<fs::path> entries(fs::directory_iterator(folder.path()), fs::directory_iterator{});
+        EXPECT_EQ(entries, std::vector<fs::path>{path}) << name.size();
+    }
+}
+
+// A saver killed while it writes leaves its temporary; the next save of that file removes it,
+// and only it: two long names that begin alike keep their temporaries apart.
+TEST(IniFile, TheTemporaryOfAKilledSaverGoesAtTheNextSaveOfItsFileOnly) {
+    for (const std::size_t length : {std::size_t{255}, std::size_t{20}}) {
+        TempFolder folder;
+        const std::string start(length - 5, 'm');
+        const fs::path first = folder.path() / (start + "1.bvp");
+        const fs::path second = folder.path() / (start + "2.bvp");
+        for (const fs::path& path : {first, second}) {
+            // The child may write 16 bytes; the save's next write kills it, as a full disk or a
+            // crash would end a save before its rename.
+            const pid_t child = ::fork();
+            if (child == 0) {
+                rlimit none{0, 0};
+                ::setrlimit(RLIMIT_CORE, &none);
+                rlimit small{16, 16};
+                ::setrlimit(RLIMIT_FSIZE, &small);
+                std::signal(SIGXFSZ, SIG_DFL);
+                platform::WriteFileAtomically(path, std::string(4096, 'x'));
+                ::_exit(0);
+            }
+            ASSERT_GT(child, 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << length << " " << status;
+        }
+        const auto entries = [&] {
+            std::vector<std::string> names;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> left = entries();
+        ASSERT_EQ(left.size(), 2u) << length << ": both temporaries are there, and only they";
+
+        IniFile ini(first);
+        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
+        const platform::IniResult result = ini.Save();
+        ASSERT_TRUE(result.ok) << length << ": " << result.error;
+        std::vector<std::string> after = entries();
+        ASSERT_EQ(after.size(), 2u) << length;
+        EXPECT_TRUE(std::find(after.begin(), after.end(), first.filename().string()) != after.end())
+            << length;
+        const std::string other = after[0] == first.filename().string() ? after[1] : after[0];
+        EXPECT_TRUE(std::find(left.begin(), left.end(), other) != left.end())
+            << length << ": the other file's temporary stays";
+
+        ASSERT_TRUE(ini.SaveAs(second).ok) << length;
+        after = entries();
+        std::vector<std::string> saved = {first.filename().string(), second.filename().string()};
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(after, saved) << length;
+    }
 }
 
 TEST(IniFile, ASaveOverAReadOnlyFileIsRefused) {

@@ -254,6 +254,29 @@ TEST_F(DriverEditorTest, SaveProposesTheSanitisedNameAndWritesTheDriverIntoTheDa
     EXPECT_EQ(stored.Data.DateModified, TDate::Today());
 }
 
+// A long model gets a name cut to what the file system takes, and the driver saves under it.
+TEST_F(DriverEditorTest, ADriverSavesUnderTheLongestNameItIsOffered) {
+    const std::string model = "W" + std::string(300, '8');
+    Edit("edBrand")->setText("Brand");
+    Edit("edModel")->setText(QString::fromStdString(model));
+    Enter("edFs", "31.5");
+    const std::string proposed = DefaultDriverFileName("Brand", model);
+    ASSERT_EQ(proposed.size(), 255u);
+    dialogs.saveAnswers.push_back((drivers / proposed).string());
+    editor->btnSaveClick();
+
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves.front().fileName, proposed);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+    TDriverObject back;
+    ASSERT_TRUE(LoadDriverFile(drivers / proposed, back).ok);
+    EXPECT_EQ(back.Data.Model, model);
+    EXPECT_DOUBLE_EQ(back.Data.Fs, 31.5);
+    std::vector<std::filesystem::path> entries(std::filesystem::directory_iterator(drivers),
+                                               std::filesystem::directory_iterator{});
+    EXPECT_EQ(entries, std::vector<std::filesystem::path>{drivers / proposed});
+}
+
 TEST_F(DriverEditorTest, TheSavedFileKeepsItsKeyOrderAndLoadsBackWithValuesAndColours) {
     Edit("edManufacturer")->setText("Maker");
     Edit("edBrand")->setText("Brand");

@@ -26,9 +26,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -357,8 +359,12 @@ TEST_F(MainFormWindowsTest, ANewFrequencyRangeFromTheOptionsReachesThePlotAxis) 
     main->findChild<QAction*>("actOptions")->trigger();
     QDialog* options = main->Options();
     ASSERT_TRUE(options->isVisible());
-    options->findChild<QLineEdit*>("edFreqStart")->setText("20");
-    options->findChild<QLineEdit*>("edFreqEnd")->setText("20000");
+    // Typed, as the user does: OK takes only what was typed, the rest keeps its value.
+    for (const auto& [name, text] : {std::pair{"edFreqStart", "20"}, std::pair{"edFreqEnd", "20000"}}) {
+        QLineEdit* edit = options->findChild<QLineEdit*>(name);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
     options->findChild<QPushButton*>("Button2")->click();
 
     EXPECT_TRUE(dialogs.messages.empty());

@@ -2,6 +2,7 @@
 #include "shell/OptionsRules.h"
 
 #include "ShellTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
@@ -79,6 +80,58 @@ TEST(OptionsRules, OkChecksEveryFieldGroupInOrder) {
             EXPECT_EQ(refusal->field, c.field) << c.what;
         }
     }
+}
+
+// A field the user did not edit gives its stored value, whatever its text shows; a typed one gives
+// what it says, and a typed air value just beyond its range that shows as the range's end is that end.
+TEST(OptionsRules, OkTakesTheStoredValueOfAnUntouchedFieldAndALimitTypedAsShown) {
+    constexpr int K = 0, C = 1, F = 2;
+    struct Case {
+        const char* what;
+        const char* name;
+        TOptionsNumber field;
+        double stored;
+        std::optional<double> taken;
+    };
+    const std::vector<Case> cases = {
+        {"untouched 68.00 F", "edTemperature", {"68.00", false, qkTemperature, F}, 293.15, 293.15},
+        {"untouched 211.73 F", "edTemperature", {"211.73", false, qkTemperature, F}, 373, 373},
+        {"untouched -99.15 C", "edTemperature", {"-99.15", false, qkTemperature, C}, 174, 174},
+        {"untouched unreadable", "edTemperature", {"hot", false, qkTemperature, K}, 300, 300},
+        {"untouched 0.000 m", "edExcursionEnd", {"0.000", false, qkLength, 0}, 0.0004, 0.0004},
+        {"untouched plain", "edFreqStart", {"10", false, 0, 0}, 10.25, 10.25},
+        {"typed 68.00 F", "edTemperature", {"68.00", true, qkTemperature, F}, 293.15, (68.0 / 1.8) + 255.37},
+        {"typed 211.73 F, inside",
+         "edTemperature",
+         {"211.73", true, qkTemperature, F},
+         300,
+         (211.73 / 1.8) + 255.37},
+        {"typed -99.15 C", "edTemperature", {"-99.15", true, qkTemperature, C}, 300, 174},
+        {"typed -99.151 C", "edTemperature", {"-99.151", true, qkTemperature, C}, 300, 174},
+        {"typed -146.47 F", "edTemperature", {"-146.47", true, qkTemperature, F}, 300, 174},
+        {"typed 99.85 C", "edTemperature", {"99.85", true, qkTemperature, C}, 300, 373},
+        {"typed -99.16 C", "edTemperature", {"-99.16", true, qkTemperature, C}, 300, -99.16 + 273.15},
+        {"typed 373.01 K", "edTemperature", {"373.01", true, qkTemperature, K}, 300, 373.01},
+        {"typed 100.00001 %", "edHumidy", {"100.00001", true, qkRatio, 0}, 0.3, 1},
+        {"typed 100.0001 %", "edHumidy", {"100.0001", true, qkRatio, 0}, 0.3, 1.000001},
+        {"typed 0.000 m", "edExcursionEnd", {"0.000", true, qkLength, 0}, 0.0004, 0},
+        {"typed plain with comma", "edFreqEnd", {" 2000,5 ", true, 0, 0}, 500, 2000.5},
+        {"typed unreadable", "edTemperature", {"hot", true, qkTemperature, K}, 300, std::nullopt},
+        {"typed empty", "edGainStart", {"", true, 0, 0}, 1, std::nullopt},
+        {"typed empty with unit", "edTemperature", {" ", true, qkTemperature, C}, 300, std::nullopt},
+    };
+    SetDecimalSeparator('.');
+    for (const Case& c : cases) {
+        const std::optional<double> taken = OptionsFieldValue(c.name, c.field, c.stored);
+        ASSERT_EQ(taken.has_value(), c.taken.has_value()) << c.what;
+        if (c.taken) {
+            EXPECT_NEAR(*taken, *c.taken, 1e-9) << c.what;
+            if (!c.field.edited || *c.taken == 174 || *c.taken == 373 || *c.taken == 1) {
+                EXPECT_EQ(*taken, *c.taken) << c.what << ": exactly";
+            }
+        }
+    }
+    SetDecimalSeparator('\0');
 }
 
 TEST(OptionsRules, SoundVelocityFollowsTheIdealGasAndRefusesNoAir) {
@@ -200,7 +253,7 @@ TEST_F(OptionsWindowTest, LeavingTheAirFieldsWithValuesOutOfRangeSaysSo) {
     for (const Case& c : cases) {
         dialogs.messages.clear();
         QLineEdit* edit = Find(*window, c.field);
-        edit->setText(c.text);
+        windowtest::Type(edit, QString::fromLatin1(c.text));
         QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(edit, &leave);
         if (*c.message == '\0') {
@@ -232,7 +285,7 @@ TEST_F(OptionsWindowTest, ARefusedOkShowsWhyAndWritesNothing) {
         store.ClearWrites();
         dialogs.messages.clear();
         auto window = Open();
-        Find(*window, c.field)->setText(c.text);
+        windowtest::Type(Find(*window, c.field), QString::fromLatin1(c.text));
         Find<QPushButton>(*window, "Button2")->click();
         EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message}) << c.field;
         EXPECT_TRUE(store.writes.empty()) << c.field;
@@ -280,10 +333,10 @@ TEST_F(OptionsWindowTest, OkCommitsWritesAndReachesThePlotAxis) {
 
     dialogs.colourAnswers.push_back(0x123456);
     auto window = Open();
-    Find(*window, "edFreqStart")->setText("20");
-    Find(*window, "edFreqEnd")->setText("2000,5");
+    windowtest::Type(Find(*window, "edFreqStart"), "20");
+    windowtest::Type(Find(*window, "edFreqEnd"), "2000,5");
     Find(*window, "edUserName")->setText("Ada");
-    Find(*window, "edHumidy")->setText("50");
+    windowtest::Type(Find(*window, "edHumidy"), "50");
     Find<QPushButton>(*window, "colorBack")->click();
     Find<QPushButton>(*window, "lblVelocityScale")->click(); // peak -> p-p
     Find<QPushButton>(*window, "Button2")->click();
@@ -321,6 +374,158 @@ TEST_F(OptionsWindowTest, CancelDropsTheCopyAndReopeningShowsTheSettings) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(window.get(), &activate);
     EXPECT_EQ(Find(*window, "edFreqStart")->text(), "44");
+}
+
+// What a field shows is its value rounded to the unit's decimals: an OK that nobody typed for keeps
+// every value as it was, with no message.
+TEST_F(OptionsWindowTest, AnUntouchedOkKeepsEveryValueExactly) {
+    struct Case {
+        const char* what;
+        std::function<void(TConfig&)> change;
+        std::vector<std::pair<const char*, int>> units;
+        const char* field; // shown as
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"293.15 K in F", [](TConfig&) {}, {{"edTemperature", 2}}, "edTemperature", "68.00"},
+        {"373 K in F",
+         [](TConfig& c) { c.Environment_Temperature = 373; },
+         {{"edTemperature", 2}},
+         "edTemperature",
+         "211.73"},
+        {"174 K in C",
+         [](TConfig& c) { c.Environment_Temperature = 174; },
+         {{"edTemperature", 1}},
+         "edTemperature",
+         "-99.15"},
+        {"174 K in F",
+         [](TConfig& c) { c.Environment_Temperature = 174; },
+         {{"edTemperature", 2}},
+         "edTemperature",
+         "-146.47"},
+        {"a small excursion range",
+         [](TConfig& c) {
+             c.Limits_ExcursionStart = 0.0001;
+             c.Limits_ExcursionEnd = 0.0004;
+         },
+         {},
+         "edExcursionEnd",
+         "0.000"},
+        {"a small velocity range",
+         [](TConfig& c) {
+             c.Limits_VelocityStart = 0.001;
+             c.Limits_VelocityEnd = 0.004;
+         },
+         {},
+         "edVelocityStart",
+         "0.00"},
+        {"plain limits with many digits",
+         [](TConfig& c) {
+             c.Limits_FreqStart = 10.123456789012345;
+             c.Limits_SPLEnd = 1.0 / 3;
+             c.Environment_AirPressure = 101325.123456789;
+             c.Environment_Humidy = 1.0 / 3;
+         },
+         {{"edAirPressure", 1}},
+         "edAirPressure",
+         "101.325"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"edTemperature", "edAirPressure", "edHumidy", "edExcursionStart",
+                                 "edExcursionEnd", "edVelocityStart", "edVelocityEnd"}) {
+            TUnitStore::Instance().Store(name, 0);
+        }
+        for (const auto& [name, index] : c.units) {
+            TUnitStore::Instance().Store(name, index);
+        }
+        TConfig config;
+        c.change(config);
+        TC = config;
+        store.ClearWrites();
+        dialogs.messages.clear();
+        auto window = Open();
+        EXPECT_EQ(Find(*window, c.field)->text().toStdString(), c.shown);
+        Find<QPushButton>(*window, "Button2")->click();
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(TC.Environment_Temperature, config.Environment_Temperature);
+        EXPECT_EQ(TC.Environment_AirPressure, config.Environment_AirPressure);
+        EXPECT_EQ(TC.Environment_Humidy, config.Environment_Humidy);
+        for (const TLimitRow& row : LimitRows()) {
+            EXPECT_EQ(TC.*row.start, config.*row.start) << row.startName;
+            EXPECT_EQ(TC.*row.end, config.*row.end) << row.endName;
+        }
+        EXPECT_EQ(store.ReadFloat("Environment_Temperature"), config.Environment_Temperature);
+    }
+}
+
+// A limit typed as the window shows it is taken; typed values are still judged as they read, and a
+// unit switch keeps what was typed.
+TEST_F(OptionsWindowTest, ALimitTypedAsShownIsTakenAndTypedValuesAreJudgedAsTheyRead) {
+    struct Case {
+        const char* what;
+        int unit;
+        const char* typed;
+        const char* message; // empty: taken
+        double taken;
+    };
+    const std::vector<Case> cases = {
+        {"-99.15 C", 1, "-99.15", "", 174},
+        {"-146.47 F", 2, "-146.47", "", 174},
+        {"99.85 C", 1, "99.85", "", 373},
+        {"68.00 F", 2, "68.00", "", 68.0 / 1.8 + 255.37},
+        {"-99.16 C", 1, "-99.16", kTemperatureMessage, 0},
+        {"400 K", 0, "400", kTemperatureMessage, 0},
+        {"abc", 0, "abc", "'abc' is not a valid number.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUnitStore::Instance().Store("edTemperature", c.unit);
+        TC = TConfig{};
+        store.ClearWrites();
+        auto window = Open();
+        QLineEdit* temperature = Find(*window, "edTemperature");
+        // Leaving the field judges it as OK does.
+        dialogs.messages.clear();
+        windowtest::TypeAndLeave(temperature, QString::fromLatin1(c.typed));
+        const std::vector<std::string> left = MessageTexts();
+        if (*c.message == '\0') {
+            EXPECT_EQ(left, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{kTemperatureMessage});
+        }
+        dialogs.messages.clear();
+        Find<QPushButton>(*window, "Button2")->click();
+        if (*c.message == '\0') {
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+            EXPECT_NEAR(TC.Environment_Temperature, c.taken, 1e-9);
+            if (c.taken == 174 || c.taken == 373) {
+                EXPECT_EQ(TC.Environment_Temperature, c.taken);
+            }
+        } else {
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+            EXPECT_TRUE(store.writes.empty());
+            EXPECT_EQ(TC.Environment_Temperature, 293.15);
+        }
+    }
+
+    // A typed value survives a switch of the unit; an untouched one shows its own value in the new
+    // unit, not its rounded text converted.
+    TUnitStore::Instance().Store("edExcursionStart", 0);
+    TUnitStore::Instance().Store("edExcursionEnd", 0);
+    TC = TConfig{};
+    TC.Limits_ExcursionStart = 0.0004;
+    auto window = Open();
+    windowtest::Type(Find(*window, "edExcursionEnd"), "0.05");
+    Find<QPushButton>(*window, "lblConeExcursion")->click();
+    EXPECT_EQ(Find(*window, "edExcursionEnd")->text(), "50.0");
+    EXPECT_EQ(Find(*window, "edExcursionStart")->text(), "0.4");
+    dialogs.messages.clear();
+    Find<QPushButton>(*window, "Button2")->click();
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{});
+    EXPECT_DOUBLE_EQ(TC.Limits_ExcursionEnd, 0.05);
+    EXPECT_EQ(TC.Limits_ExcursionStart, 0.0004);
 }
 
 TEST_F(OptionsWindowTest, ScaleLabelsCycleBackToTheirFirstScaleAfterThreeClicks) {
