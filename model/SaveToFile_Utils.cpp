@@ -687,11 +687,10 @@ std::int32_t StoredKind(const TFilterBase& filter) {
     return -1;
 }
 
-} // namespace
-
-bool WriteFilters(platform::IniFile& file, const TFilterList& filters) {
-    // Only stages of a known kind that give a parameter text are stored, numbered without
-    // gaps, so that the count never promises a stage the file does not hold.
+// The stages a file stores, with their kind numbers: only stages of a known kind that give a
+// parameter text, numbered without gaps, so that the count never promises a stage the file does
+// not hold.
+std::vector<std::pair<std::int32_t, std::string>> StoredFilters(const TFilterList& filters) {
     std::vector<std::pair<std::int32_t, std::string>> stored;
     for (const auto& filter : filters) {
         if (filter == nullptr)
@@ -701,6 +700,25 @@ bool WriteFilters(platform::IniFile& file, const TFilterList& filters) {
         if (kind >= 0 && !text.empty())
             stored.emplace_back(kind, SingleLine(text));
     }
+    return stored;
+}
+
+// Empty when the reader reads every stage the list would store, else why it would not.
+std::string TooManyFiltersToReadAgain(const TFilterList& filters) {
+    const std::size_t count = StoredFilters(filters).size();
+    if (count <= static_cast<std::size_t>(MaximumFilterCount))
+        return {};
+    return "the project holds " + std::to_string(count) + " filters, more than the " +
+           std::to_string(MaximumFilterCount) + " a file may hold to be opened again";
+}
+
+} // namespace
+
+bool WriteFilters(platform::IniFile& file, const TFilterList& filters) {
+    const std::vector<std::pair<std::int32_t, std::string>> stored = StoredFilters(filters);
+    // Stages past those the reader reads would be lost on reading: none is written.
+    if (stored.size() > static_cast<std::size_t>(MaximumFilterCount))
+        return false;
     bool ok = file.WriteInteger("Filters", "Count", static_cast<std::int32_t>(stored.size()));
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const std::string index = std::to_string(i);
@@ -923,6 +941,8 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
 }
 
 platform::IniResult SaveProjectFile(const std::filesystem::path& path, const TProjectParts& project) {
+    if (const std::string tooMany = TooManyFiltersToReadAgain(project.Filters); !tooMany.empty())
+        return {false, "Cannot save \"" + platform::DisplayFileName(path.native()) + "\": " + tooMany};
     platform::IniFile document;
     if (!WriteProject(document, project))
         return RefusedValue(path);

@@ -81,7 +81,8 @@ void ReadPassiveRadiator(const platform::IniFile& file, TPassiveRadiatorData& ra
 bool WriteProjectInfo(platform::IniFile& file, const TProjectInfo& info);
 void ReadProjectInfo(const platform::IniFile& file, TProjectInfo& info);
 
-// Section "Filters". Reading empties the list first; a stage of an unknown kind or with a
+// Section "Filters". Writing refuses (false) more stages than MaximumFilterCount, which is all
+// the reader reads. Reading empties the list first; a stage of an unknown kind or with a
 // malformed parameter text is skipped and reported in the warnings.
 bool WriteFilters(platform::IniFile& file, const TFilterList& filters);
 TReadReport ReadFilters(const platform::IniFile& file, TFilterList& filters);
@@ -90,7 +91,7 @@ TReadReport ReadFilters(const platform::IniFile& file, TFilterList& filters);
 // the old file only when the new one is complete; on failure the old file is intact and
 // the result says why. Texts are stored whole, however long; a file larger than the readers
 // take (platform::IniFile::MaximumFileSize) is not written, so that every file saved can be
-// opened again.
+// opened again; nor is a project with more filters than the reader reads.
 platform::IniResult SaveDriverFile(const std::filesystem::path& path, const TDriverObject& driver);
 // A file without the section [Driver] is refused and the driver left as it was. Values that no
 // part of the program writes (no finite number, a negative size the editor refuses and no

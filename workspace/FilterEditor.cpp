@@ -14,6 +14,7 @@
 #include "simulation/Lowpass.h"
 #include "simulation/ParametricEQ.h"
 #include "simulation/PeakHighpass.h"
+#include "simulation/ProjectRecords.h"
 #include "simulation/StaticGain.h"
 #include "workspace/UnitWidgets.h"
 
@@ -463,6 +464,13 @@ bool TfrmFilterEditor::ApplyChanges() {
             m_Dirty = true;
         }
     TFilterList& list = m_Host->EditedFilters();
+    // A project file reads no more filters than this: one more would be lost on reading.
+    if (m_Adding && list.size() >= static_cast<std::size_t>(MaximumFilterCount)) {
+        Tell("A project holds at most " + std::to_string(MaximumFilterCount) +
+                 " filters: this one was not added.",
+             platform::MessageKind::Warning);
+        return false;
+    }
     int row = -1;
     if (!m_Adding) {
         row = RowOf(list, m_Edited);

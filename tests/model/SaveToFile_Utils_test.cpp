@@ -617,9 +617,9 @@ bool SameBits(double a, double b) {
 
 // Random records as the program's writers make them: every field that the file stores, with
 // numbers of every size and texts of every kind of character the files must carry. The values are
-// drawn from what the windows take at entry (their whole-number ranges) and what derivation and
-// vent sizing store, never from what the reader happens to read: a window rule the reader does
-// not keep fails the round trip.
+// drawn from what the windows take at entry (their whole-number ranges), what derivation and vent
+// sizing store and how many filters the filter editor adds, never from what the reader happens to
+// read: a window rule the reader does not keep fails the round trip.
 class RecordMaker {
 public:
     explicit RecordMaker(std::uint64_t seed) : m_Random(seed) {}
@@ -773,10 +773,12 @@ public:
         return box;
     }
 
-    // Every kind once and a few more, in random order.
+    // Every kind once and a few more, in random order; now and then as many as the filter editor
+    // adds.
     TFilterList Filters() {
         std::vector<std::int32_t> kinds = {0, 1, 2, 3, 4, 5, 6};
-        for (int extra = Integer(0, 4); extra > 0; --extra)
+        const int count = Integer(0, 9) == 0 ? MaximumFilterCount : Integer(7, 11);
+        while (static_cast<int>(kinds.size()) < count)
             kinds.push_back(Integer(0, 6));
         std::shuffle(kinds.begin(), kinds.end(), m_Random);
         TFilterList filters;
@@ -1610,6 +1612,37 @@ TEST_F(FileSectionsTest, WholeNumbersOutsideTheirRangeAreNamed) {
     ASSERT_TRUE(report.ok) << report.error;
     EXPECT_EQ(report.unusable, (std::vector<std::string>{"[Driver] numVC = 1001, read as 1"}));
     EXPECT_EQ(driver.Data.VCCon, 2);
+}
+
+// The filter editor adds no more filters than the reader reads, and a project with more is not
+// saved (as one too large to open again is not): no file the program writes loses a filter.
+TEST_F(FileSectionsTest, AProjectWithMoreFiltersThanTheReaderReadsIsNotSaved) {
+    const fs::path path = folder / "filters.bvp";
+    GoldenProject project;
+    project.filters.clear();
+    while (project.filters.size() < static_cast<std::size_t>(MaximumFilterCount)) {
+        auto gain = std::make_unique<TStaticGain>();
+        gain->Gain = static_cast<double>(project.filters.size());
+        project.filters.push_back(std::move(gain));
+    }
+    ASSERT_TRUE(SaveProjectFile(path, project.Parts()));
+    const std::string saved = ReadBytes(path);
+    LoadedProject read;
+    const TReadReport report = LoadProjectFile(path, read.Parts());
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_FALSE(report.HasNotes());
+    ASSERT_EQ(read.filters.size(), static_cast<std::size_t>(MaximumFilterCount));
+    EXPECT_EQ(static_cast<const TStaticGain&>(*read.filters.back()).Gain, MaximumFilterCount - 1);
+
+    project.filters.push_back(std::make_unique<TStaticGain>());
+    const platform::IniResult refused = SaveProjectFile(path, project.Parts());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "Cannot save \"" + path.string() + "\": the project holds " +
+                                 std::to_string(MaximumFilterCount + 1) + " filters, more than the " +
+                                 std::to_string(MaximumFilterCount) + " a file may hold to be opened again");
+    EXPECT_TRUE(ReadBytes(path) == saved) << "the old file is intact";
+    platform::IniFile document;
+    EXPECT_FALSE(WriteFilters(document, project.filters));
 }
 
 // What derivation, vent sizing and the project window store is read back exactly and silently,

@@ -6,6 +6,7 @@
 #include "simulation/Lowpass.h"
 #include "simulation/ParametricEQ.h"
 #include "simulation/PeakHighpass.h"
+#include "simulation/ProjectRecords.h"
 #include "simulation/StaticGain.h"
 #include "tests/platform/TestApplication.h"
 #include "tests/shell/WindowTestSupport.h"
@@ -369,6 +370,36 @@ TEST_F(FilterEditorTest, TheEditorClosesWithItsFilterOrItsProject) {
     delete doomed;
     Settle();
     EXPECT_TRUE(editor.isNull());
+}
+
+// The editor adds no more filters than a project file reads back: at the limit Add is refused
+// with a message and the list stays as it was; a listed filter can still be changed.
+TEST_F(FilterEditorTest, AddAtTheLimitOfAProjectFileIsRefused) {
+    while (project.filters.size() + 1 < static_cast<std::size_t>(MaximumFilterCount))
+        project.filters.push_back(NewEditorFilter(fkStaticGain, 0, 0, 0));
+    StartFilterEditor(project, -1);
+    Button("btnAdd")->click();
+    Settle();
+    ASSERT_EQ(project.filters.size(), static_cast<std::size_t>(MaximumFilterCount));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    StartFilterEditor(project, -1);
+    QPointer<TfrmFilterEditor> editor = Editor();
+    Button("btnAdd")->click();
+    Settle();
+    EXPECT_EQ(project.filters.size(), static_cast<std::size_t>(MaximumFilterCount));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "A project holds at most 256 filters: this one was not added.");
+    EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
+    EXPECT_FALSE(editor.isNull()) << "the editor stays with what was typed";
+    EXPECT_EQ(project.changes, 1);
+
+    dialogs.messages.clear();
+    StartFilterEditor(project, 0);
+    TypeAndLeave(Edit(1), "-4");
+    Button("btnAdd")->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(static_cast<const TStaticGain&>(*project.filters[0]).Gain, -4);
 }
 
 TEST(FilterFieldMappingTest, FieldsAndFiltersRoundTripForEveryKind) {
