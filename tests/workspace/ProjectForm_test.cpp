@@ -258,6 +258,28 @@ TEST_F(ProjectWindowTest, CountsTheFileWouldNotReadBackAreRefusedAtEntry) {
     EXPECT_EQ(LineWidthRange.High, 4);
 }
 
+// A line width the file reader does not take is named when the project opens, not reset later
+// without a word.
+TEST_F(ProjectWindowTest, AWidthTheReaderDoesNotTakeIsNamedOnOpening) {
+    TfrmProject* made = NewProject(main, pbVented);
+    const auto file = TempHome::folder / "Projects" / "wide.bvp";
+    dialogs.saveAnswers.push_back(file.string());
+    ASSERT_TRUE(made->SaveProject());
+    EXPECT_TRUE(made->close());
+    platform::IniFile document(file);
+    ASSERT_TRUE(document.WriteInteger("PlotSettings", "Width", 9));
+    ASSERT_TRUE(document.SaveAs(file));
+
+    dialogs.messages.clear();
+    TfrmProject* opened = Open(file);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("\n[PlotSettings] Width = 9, read as 1"), std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(opened->Width, 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(opened->Control("cbLineWidth"))->currentText(), "1");
+}
+
 TEST_F(ProjectWindowTest, ArrowKeysStepAField) {
     TfrmProject* window = NewProject(main, pbVented);
     window->box.RearVent.Fb = 100;
