@@ -129,11 +129,12 @@ double ReadReal(const platform::IniFile& file, std::string_view section, std::st
     return Str2Float(file.ReadString(section, key, Float2Str(defaultValue)));
 }
 
-// An integer that must lie in [low, high]; anything else reads as the default.
+// A whole number that must lie in its range; anything else reads as the default (named on
+// opening by ListUnusableWholes).
 std::int32_t ReadBounded(const platform::IniFile& file, std::string_view section, std::string_view key,
-                         std::int32_t defaultValue, std::int32_t low, std::int32_t high) {
+                         std::int32_t defaultValue, TWholeRange range) {
     const std::int32_t value = file.ReadInteger(section, key, defaultValue);
-    return value >= low && value <= high ? value : defaultValue;
+    return range.Holds(value) ? value : defaultValue;
 }
 
 TDate ReadDate(const platform::IniFile& file, std::string_view section, std::string_view key) {
@@ -141,11 +142,6 @@ TDate ReadDate(const platform::IniFile& file, std::string_view section, std::str
         return TDate::Today();
     return TextToDate(file.ReadString(section, key, ""));
 }
-
-// Counts of drivers, radiators and voice coils: far above any real design, low enough that
-// no arithmetic on them can overflow.
-constexpr std::int32_t MaximumUnitCount = 1000;
-constexpr std::int32_t MaximumLineWidth = 100;
 
 constexpr std::string_view DriverSection = "Driver";
 constexpr std::string_view BoxSection = "Box";
@@ -264,6 +260,12 @@ bool InRange(double value, Range range) {
     return true;
 }
 
+// A stored value as a message names it: cut when long, decoded as the file's texts are.
+std::string ShownValue(const std::string& text) {
+    const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    return DecodeText(shown, IsStoredUtf8(shown));
+}
+
 struct CheckedReal {
     std::string_view Section;
     std::string_view Key;
@@ -295,12 +297,44 @@ void DropUnusableValues(const platform::IniFile& file, const std::vector<Checked
         if (TryStr2Float(text, parsed) && InRange(parsed, real.Rule))
             continue;
         *real.Value = real.Default ? real.Default() : 0;
-        const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
-        std::string line = name() + " = " + DecodeText(shown, IsStoredUtf8(shown));
+        std::string line = name() + " = " + ShownValue(text);
         if (real.Default)
             line += ", read as " + RealText(*real.Value);
         unusable.push_back(std::move(line));
     }
+}
+
+// A whole number of a file with its range and the value the reader took.
+struct CheckedWhole {
+    std::string Section;
+    std::string_view Key;
+    TWholeRange Range;
+    std::int32_t Read;
+};
+
+// Lists every checked whole number whose stored text is no whole number or lies outside its
+// range, with what it was read as. An empty or missing value reads as its default, silently.
+void ListUnusableWholes(const platform::IniFile& file, const std::vector<CheckedWhole>& checked,
+                        std::vector<std::string>& unusable) {
+    for (const CheckedWhole& whole : checked) {
+        if (!file.ValueExists(whole.Section, whole.Key))
+            continue;
+        const std::string text = file.ReadString(whole.Section, whole.Key, "");
+        if (text.empty())
+            continue;
+        // A text that is no whole number reads as either default.
+        const std::int32_t low = file.ReadInteger(whole.Section, whole.Key, INT32_MIN);
+        const std::int32_t high = file.ReadInteger(whole.Section, whole.Key, INT32_MAX);
+        if (low == high && whole.Range.Holds(low))
+            continue;
+        unusable.push_back("[" + whole.Section + "] " + std::string(whole.Key) + " = " + ShownValue(text) +
+                           ", read as " + std::to_string(whole.Read));
+    }
+}
+
+void AddDriverWholeChecks(const TDriverData& data, std::vector<CheckedWhole>& checked) {
+    checked.push_back({std::string(DriverSection), "numVC", VoiceCoilCountRange, data.numVC});
+    checked.push_back({std::string(DriverSection), "VCCon", VoiceCoilConnectionRange, data.VCCon});
 }
 
 // The driver's values that nothing in the program makes negative, and the air, which must have
@@ -468,8 +502,8 @@ void ReadDriverIn(const platform::IniFile& file, TDriverObject& driver) {
         if (key.Real != nullptr && key.Real != &TDriverData::c && key.Real != &TDriverData::roo)
             data.*key.Real = ReadReal(file, DriverSection, key.Key, 0);
     }
-    data.numVC = ReadBounded(file, DriverSection, "numVC", 1, 1, MaximumUnitCount);
-    data.VCCon = ReadBounded(file, DriverSection, "VCCon", 1, 1, 2);
+    data.numVC = ReadBounded(file, DriverSection, "numVC", 1, VoiceCoilCountRange);
+    data.VCCon = ReadBounded(file, DriverSection, "VCCon", 1, VoiceCoilConnectionRange);
     // "roo" first: the default of "c" is the speed of sound in the air just read.
     data.roo = ReadReal(file, DriverSection, "roo", DefaultDensity());
     data.c = ReadReal(file, DriverSection, "c", DefaultSound(data.roo));
@@ -518,14 +552,14 @@ TReadReport ReadBox(const platform::IniFile& file, TBoxData& box) {
     for (const BoxKey& key : BoxChamberKeys)
         box.*key.Real = ReadReal(file, BoxSection, key.Key, key.Default);
     box.Angle = ReadReal(file, BoxSection, "Angle", 0);
-    box.Nd = ReadBounded(file, BoxSection, "Nd", 1, 0, MaximumUnitCount);
+    box.Nd = ReadBounded(file, BoxSection, "Nd", 1, DriverCountRange);
     box.Isobarik = file.ReadBool(BoxSection, "Isobarik", false);
     box.alfaVC = ReadReal(file, BoxSection, "alfaVC", 0.0039);
     box.dTVC = ReadReal(file, BoxSection, "dTVC", 0);
     box.Sdfport = ReadReal(file, BoxSection, "Sdfport", 0);
     box.Sdrport = ReadReal(file, BoxSection, "Sdrport", 0);
     if (box.BType == PassiveRadiatorBox)
-        box.Npr = ReadBounded(file, BoxSection, "Npr", 1, 0, MaximumUnitCount);
+        box.Npr = ReadBounded(file, BoxSection, "Npr", 1, RadiatorCountRange);
     return report;
 }
 
@@ -546,8 +580,8 @@ bool WriteVent(platform::IniFile& file, const TVentData& vent, std::string_view 
 
 void ReadVent(const platform::IniFile& file, TVentData& vent, std::string_view suffix) {
     const std::string section = "Vent" + std::string(suffix);
-    vent.Num = std::clamp(file.ReadInteger(section, "Num", 1), 1, MaximumVentCount);
-    vent.Shape = ReadBounded(file, section, "Shape", 1, 1, 2);
+    vent.Num = std::clamp(file.ReadInteger(section, "Num", 1), VentCountRange.Low, VentCountRange.High);
+    vent.Shape = ReadBounded(file, section, "Shape", 1, VentShapeRange);
     vent.Fb = ReadReal(file, section, "Fb", 0);
     vent.Vb = ReadReal(file, section, "Vb", 0);
     vent.dia1 = ReadReal(file, section, "dia1", 0);
@@ -568,7 +602,7 @@ bool WritePlotSettings(platform::IniFile& file, std::int32_t color, std::int32_t
 
 void ReadPlotSettings(const platform::IniFile& file, std::int32_t& color, std::int32_t& width) {
     color = file.ReadInteger("PlotSettings", "Color", 16777215);
-    width = ReadBounded(file, "PlotSettings", "Width", 1, 1, MaximumLineWidth);
+    width = ReadBounded(file, "PlotSettings", "Width", 1, LineWidthRange);
 }
 
 bool WriteSignalSource(platform::IniFile& file, const TSignalSource& signal) {
@@ -653,11 +687,10 @@ std::int32_t StoredKind(const TFilterBase& filter) {
     return -1;
 }
 
-} // namespace
-
-bool WriteFilters(platform::IniFile& file, const TFilterList& filters) {
-    // Only stages of a known kind that give a parameter text are stored, numbered without
-    // gaps, so that the count never promises a stage the file does not hold.
+// The stages a file stores, with their kind numbers: only stages of a known kind that give a
+// parameter text, numbered without gaps, so that the count never promises a stage the file does
+// not hold.
+std::vector<std::pair<std::int32_t, std::string>> StoredFilters(const TFilterList& filters) {
     std::vector<std::pair<std::int32_t, std::string>> stored;
     for (const auto& filter : filters) {
         if (filter == nullptr)
@@ -667,6 +700,25 @@ bool WriteFilters(platform::IniFile& file, const TFilterList& filters) {
         if (kind >= 0 && !text.empty())
             stored.emplace_back(kind, SingleLine(text));
     }
+    return stored;
+}
+
+// Empty when the reader reads every stage the list would store, else why it would not.
+std::string TooManyFiltersToReadAgain(const TFilterList& filters) {
+    const std::size_t count = StoredFilters(filters).size();
+    if (count <= static_cast<std::size_t>(MaximumFilterCount))
+        return {};
+    return "the project holds " + std::to_string(count) + " filters, more than the " +
+           std::to_string(MaximumFilterCount) + " a file may hold to be opened again";
+}
+
+} // namespace
+
+bool WriteFilters(platform::IniFile& file, const TFilterList& filters) {
+    const std::vector<std::pair<std::int32_t, std::string>> stored = StoredFilters(filters);
+    // Stages past those the reader reads would be lost on reading: none is written.
+    if (stored.size() > static_cast<std::size_t>(MaximumFilterCount))
+        return false;
     bool ok = file.WriteInteger("Filters", "Count", static_cast<std::int32_t>(stored.size()));
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const std::string index = std::to_string(i);
@@ -788,6 +840,9 @@ TReadReport LoadDriverFile(const std::filesystem::path& path, TDriverObject& dri
     std::vector<CheckedReal> checked;
     AddDriverChecks(read.Data, checked);
     DropUnusableValues(document, checked, report.unusable);
+    std::vector<CheckedWhole> wholes;
+    AddDriverWholeChecks(read.Data, wholes);
+    ListUnusableWholes(document, wholes, report.unusable);
     platform::IniFile written;
     WriteDriver(written, read);
     if (TReadReport refused = RefuseUnsaveable(path, written); !refused)
@@ -868,10 +923,26 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
             checked.push_back({"PassiveRadiator", key, value, Range::Any});
     }
     DropUnusableValues(document, checked, report.unusable);
+
+    std::vector<CheckedWhole> wholes;
+    AddDriverWholeChecks(project.Driver.Data, wholes);
+    wholes.push_back({std::string(BoxSection), "Nd", DriverCountRange, project.Box.Nd});
+    if (project.Box.BType == PassiveRadiatorBox)
+        wholes.push_back({std::string(BoxSection), "Npr", RadiatorCountRange, project.Box.Npr});
+    for (const auto& [section, vent] :
+         {std::pair<const char*, const TVentData*>{"VentFront", &project.Box.FrontVent},
+          {"VentRear", &project.Box.RearVent}}) {
+        wholes.push_back({section, "Num", VentCountRange, vent->Num});
+        wholes.push_back({section, "Shape", VentShapeRange, vent->Shape});
+    }
+    wholes.push_back({"PlotSettings", "Width", LineWidthRange, project.Width});
+    ListUnusableWholes(document, wholes, report.unusable);
     return report;
 }
 
 platform::IniResult SaveProjectFile(const std::filesystem::path& path, const TProjectParts& project) {
+    if (const std::string tooMany = TooManyFiltersToReadAgain(project.Filters); !tooMany.empty())
+        return {false, "Cannot save \"" + platform::DisplayFileName(path.native()) + "\": " + tooMany};
     platform::IniFile document;
     if (!WriteProject(document, project))
         return RefusedValue(path);

@@ -45,9 +45,8 @@ struct TReadReport {
     bool HasNotes() const { return !unusable.empty() || !warnings.empty(); }
 };
 
-// Limits on what a file can make the reader build.
-inline constexpr std::int32_t MaximumFilterCount = 256;
-inline constexpr std::int32_t MaximumVentCount = 8;
+// Limits on what a file can make the reader build; MaximumFilterCount is in ProjectRecords.h.
+inline constexpr std::int32_t MaximumVentCount = VentCountRange.High;
 
 // The writers answer false when the INI layer refused a value; a save then fails.
 // ParState is written as the letters N, E and C; any other letter reads and writes as E.
@@ -82,7 +81,8 @@ void ReadPassiveRadiator(const platform::IniFile& file, TPassiveRadiatorData& ra
 bool WriteProjectInfo(platform::IniFile& file, const TProjectInfo& info);
 void ReadProjectInfo(const platform::IniFile& file, TProjectInfo& info);
 
-// Section "Filters". Reading empties the list first; a stage of an unknown kind or with a
+// Section "Filters". Writing refuses (false) more stages than MaximumFilterCount, which is all
+// the reader reads. Reading empties the list first; a stage of an unknown kind or with a
 // malformed parameter text is skipped and reported in the warnings.
 bool WriteFilters(platform::IniFile& file, const TFilterList& filters);
 TReadReport ReadFilters(const platform::IniFile& file, TFilterList& filters);
@@ -91,11 +91,12 @@ TReadReport ReadFilters(const platform::IniFile& file, TFilterList& filters);
 // the old file only when the new one is complete; on failure the old file is intact and
 // the result says why. Texts are stored whole, however long; a file larger than the readers
 // take (platform::IniFile::MaximumFileSize) is not written, so that every file saved can be
-// opened again.
+// opened again; nor is a project with more filters than the reader reads.
 platform::IniResult SaveDriverFile(const std::filesystem::path& path, const TDriverObject& driver);
 // A file without the section [Driver] is refused and the driver left as it was. Values that no
 // part of the program writes (no finite number, a negative size the editor refuses and no
-// derivation gives) are listed in `unusable` and read as 0; air without density or sound reads as
+// derivation gives) are listed in `unusable` and read as 0, and so is a whole number outside its
+// range (TWholeRange), which reads as its default; air without density or sound reads as
 // a missing key does. Whatever the program itself can store, a negative derived Qes for one,
 // reads back as it was written, without a word.
 TReadReport LoadDriverFile(const std::filesystem::path& path, TDriverObject& driver);
@@ -122,7 +123,8 @@ platform::IniResult SaveProjectFile(const std::filesystem::path& path, const TPr
 // Reads the sections in the order driver, box, filters, front vent, rear vent, project
 // info, plot settings, signal source and, for box type 4 only, the passive radiator. A
 // refused box type fails the whole load. Values that cannot be used are listed in `unusable`, as
-// LoadDriverFile lists them; so is a loss factor that the box type's model divides by and that is
+// LoadDriverFile lists them (a whole number outside its range in ProjectRecords.h with what it
+// reads as); so is a loss factor that the box type's model divides by and that is
 // not above 0 (missing, it reads as 0), which the loss editor never stores.
 TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& project);
 // A missing or unreadable file and a file that holds no project fail the whole load and leave

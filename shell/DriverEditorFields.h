@@ -39,7 +39,6 @@ extern const std::array<TDriverFieldBinding, 47> DriverEditorFields;
 
 // The integer field of the number of voice coils.
 inline constexpr const char* VoiceCoilCountEdit = "edNumVC";
-inline constexpr std::int32_t MinimumVoiceCoilCount = 1;
 
 // The binding of an edit by its component name; null when there is none.
 const TDriverFieldBinding* FindDriverField(std::string_view edit);

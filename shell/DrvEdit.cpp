@@ -459,11 +459,15 @@ bool TfrmDriverEditor::JudgeVoiceCoils() {
     if (!m_NumVC->isModified())
         return true;
     std::int32_t count = 0;
-    if (!TryParseInteger(m_NumVC->text().toStdString(), count) || count >= MinimumVoiceCoilCount)
+    // The count a driver file reads back; text that is no whole number is the binder's to refuse.
+    if (!TryParseInteger(m_NumVC->text().toStdString(), count) || VoiceCoilCountRange.Holds(count))
         return true;
     m_NumVC->setText(QString::number(m_Driver.Data.numVC));
-    platform::AppDialogs().MessageDlg("A driver has at least one voice coil.", platform::MessageKind::Warning,
-                                      platform::ButtonOk);
+    const std::string message =
+        count < VoiceCoilCountRange.Low
+            ? "A driver has at least one voice coil."
+            : "A driver has at most " + std::to_string(VoiceCoilCountRange.High) + " voice coils.";
+    platform::AppDialogs().MessageDlg(message, platform::MessageKind::Warning, platform::ButtonOk);
     return false;
 }
 

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 struct TVentData {
-    std::int32_t Num = 0;      // number of vents (1..8 in the project window)
+    std::int32_t Num = 0;      // number of vents (VentCountRange)
     std::int32_t Shape = 0;    // 1 round, 2 rectangular
     double Fb = 0;             // tuning, Hz
     double Vb = 0;             // volume of the chamber the vent belongs to, m^3
@@ -107,6 +107,29 @@ inline std::span<const TLossFactorKey> BoxLossFactors(std::int32_t boxType) {
         return {};
     }
 }
+
+// A whole number a driver or project file stores and the values it may take. The windows
+// refuse at entry what lies outside (with a message), the file readers name a stored value
+// outside and read the key's default instead: what a window takes reads back as it was.
+struct TWholeRange {
+    std::int32_t Low;
+    std::int32_t High;
+    constexpr bool Holds(std::int32_t value) const { return value >= Low && value <= High; }
+};
+
+// Counts of voice coils and drivers: far above any real design, low enough that no arithmetic
+// on them can overflow.
+inline constexpr TWholeRange VoiceCoilCountRange{1, 1000};   // "numVC"
+inline constexpr TWholeRange VoiceCoilConnectionRange{1, 2}; // "VCCon": 1 parallel, 2 series
+inline constexpr TWholeRange DriverCountRange{1, 1000};      // "Nd"
+inline constexpr TWholeRange RadiatorCountRange{1, 100};     // "Npr"
+inline constexpr TWholeRange VentCountRange{1, 8};           // "Num" of each vent
+inline constexpr TWholeRange VentShapeRange{1, 2};           // "Shape": 1 round, 2 rectangular
+inline constexpr TWholeRange LineWidthRange{1, 4};           // "Width" of the curve, pixels
+
+// The filter stages of one project: the filter editor adds no more, a project with more is not
+// saved and the reader reads no more, so that no saved filter is lost on reading.
+inline constexpr std::int32_t MaximumFilterCount = 256;
 
 struct TSignalSource {
     double f = 0;  // frequency slot, written only by the plot engine's copy, Hz

@@ -14,6 +14,7 @@
 #include "simulation/Lowpass.h"
 #include "simulation/ParametricEQ.h"
 #include "simulation/PeakHighpass.h"
+#include "simulation/ProjectRecords.h"
 #include "simulation/StaticGain.h"
 #include "workspace/UnitWidgets.h"
 
@@ -121,6 +122,14 @@ int RowOf(const TFilterList& list, const TFilterBase* filter) {
         if (list[i].get() == filter)
             return static_cast<int>(i);
     return -1;
+}
+
+// The filter as a project file gives it back (its parameter text keeps 15 significant digits), so
+// that a reload changes nothing; the all-pass delay, typed in ms, may differ in its last bit.
+void KeepAsStored(TFilterBase& filter) {
+    std::string error;
+    if (filter.LoadFromString(filter.SaveToString(), error))
+        filter.Calculate();
 }
 
 void Tell(const std::string& text, platform::MessageKind kind) {
@@ -262,6 +271,23 @@ bool FieldsToFilter(const TFilterFields& fields, std::int32_t subType, TFilterBa
     filter.Enabled = true;
     filter.Calculate();
     return true;
+}
+
+TFilterFields StoredFilterFields(std::int32_t kind, const TFilterFields& fields) {
+    std::unique_ptr<TFilterBase> written = CreateFilter(kind);
+    std::unique_ptr<TFilterBase> read = CreateFilter(kind);
+    if (!written || !read)
+        return fields;
+    StoreFields(fields, 0, *written);
+    std::string error;
+    if (!read->LoadFromString(written->SaveToString(), error))
+        return fields;
+    TFilterFields stored = FieldsOfFilter(*read);
+    const auto rows = FilterFieldRows(kind);
+    for (std::size_t row = 0; row < stored.size(); ++row)
+        if (rows[row].caption == nullptr || FilterRowIsOrder(kind, static_cast<int>(row)))
+            stored[row] = fields[row];
+    return stored;
 }
 
 // --- the window -------------------------------------------------------------------------------
@@ -424,11 +450,15 @@ void TfrmFilterEditor::ShowValues() {
 }
 
 void TfrmFilterEditor::FieldCommitted(int row) {
-    const TUnitHelper::TCommitResult result = m_Helper->Commit(*m_Fields[static_cast<std::size_t>(row)]);
-    if (result == TUnitHelper::TCommitResult::Rejected)
+    const auto slot = static_cast<std::size_t>(row);
+    const TUnitHelper::TCommitResult result = m_Helper->Commit(*m_Fields[slot]);
+    if (result == TUnitHelper::TCommitResult::Rejected) {
         Tell(CantConvertMessage, platform::MessageKind::Error);
-    else if (result == TUnitHelper::TCommitResult::Accepted)
+    } else if (result == TUnitHelper::TCommitResult::Accepted) {
+        // Kept as the project file keeps it, so that a reload gives what the editor holds.
+        m_Par[slot] = StoredFilterFields(m_Kind, m_Par)[slot];
         m_Dirty = true;
+    }
 }
 
 void TfrmFilterEditor::cbTypeChange(int index) {
@@ -462,7 +492,16 @@ bool TfrmFilterEditor::ApplyChanges() {
             field->SetModified(false);
             m_Dirty = true;
         }
+    // Text read only now (Enter in a field) is kept as the file keeps it too.
+    m_Par = StoredFilterFields(m_Kind, m_Par);
     TFilterList& list = m_Host->EditedFilters();
+    // A project file reads no more filters than this: one more would be lost on reading.
+    if (m_Adding && list.size() >= static_cast<std::size_t>(MaximumFilterCount)) {
+        Tell("A project holds at most " + std::to_string(MaximumFilterCount) +
+                 " filters: this one was not added.",
+             platform::MessageKind::Warning);
+        return false;
+    }
     int row = -1;
     if (!m_Adding) {
         row = RowOf(list, m_Edited);
@@ -482,6 +521,7 @@ bool TfrmFilterEditor::ApplyChanges() {
         return false;
     }
     if (m_Adding) {
+        KeepAsStored(*made);
         list.push_back(std::move(made));
         m_Edited = list.back().get();
         m_Adding = false;
@@ -496,6 +536,7 @@ bool TfrmFilterEditor::ApplyChanges() {
             listed = std::move(made);
             m_Edited = listed.get();
         }
+        KeepAsStored(*listed);
     }
     m_Dirty = false;
     ShowValues();

@@ -90,6 +90,10 @@ bool FilterRowIsOrder(std::int32_t kind, int row);
 bool FieldsToFilter(const TFilterFields& fields, std::int32_t subType, TFilterBase& filter,
                     std::string& reason);
 
+// The fields as a project file gives them back: its parameter texts keep 15 significant digits
+// (the all-pass delay in seconds). The order and the hidden rows stay as they are.
+TFilterFields StoredFilterFields(std::int32_t kind, const TFilterFields& fields);
+
 // --- the window ---------------------------------------------------------------------------------
 
 class TfrmFilterEditor : public QWidget {

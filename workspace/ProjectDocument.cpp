@@ -222,7 +222,7 @@ void TProjectDocument::Start(int mode, const std::string& userName) {
         modified = true;
     } else {
         CleanBox(box);
-        if (Width < 1 || Width > 4)
+        if (!LineWidthRange.Holds(Width))
             Width = 1;
         if (box.Nd < 1)
             box.Nd = 1;
@@ -345,9 +345,9 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     if (!Usable(value))
         return TChangeResult::Refused;
     using F = TProjectField;
-    // A whole number in [low, high], or refused.
-    auto count = [&](std::int32_t& target, int low, int high) {
-        if (value != std::floor(value) || value < low || value > high)
+    // A whole number in the range the project file reads back, or refused.
+    auto count = [&](std::int32_t& target, TWholeRange range) {
+        if (value != std::floor(value) || value < range.Low || value > range.High)
             return false;
         target = static_cast<std::int32_t>(value);
         return true;
@@ -392,7 +392,7 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     case F::RVents:
     case F::FVents: {
         TVentData& vent = field == F::RVents ? box.RearVent : box.FrontVent;
-        if (!count(vent.Num, 1, kMaxVentCount))
+        if (!count(vent.Num, VentCountRange))
             return TChangeResult::Refused;
         vent.len = 0;
         break;
@@ -477,15 +477,15 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
         box.PassiveRadiator.Me = value;
         break;
     case F::NumOfPR:
-        if (!count(box.Npr, 1, 100))
+        if (!count(box.Npr, RadiatorCountRange))
             return TChangeResult::Refused;
         break;
     case F::Drivers:
-        if (!count(box.Nd, 1, 1000))
+        if (!count(box.Nd, DriverCountRange))
             return TChangeResult::Refused;
         break;
     case F::LineWidth:
-        if (!count(Width, 1, 4))
+        if (!count(Width, LineWidthRange))
             return TChangeResult::Refused;
         result = TChangeResult::Replot;
         break;

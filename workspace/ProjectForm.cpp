@@ -93,6 +93,22 @@ void Message(const std::string& text, platform::MessageKind kind = platform::Mes
     platform::AppDialogs().MessageDlg(text, kind, platform::ButtonOk);
 }
 
+// What a typed count says when it is refused: the counts the project file reads back.
+std::string CountRefusal(TProjectField rule) {
+    const auto says = [](const char* what, TWholeRange range) {
+        return std::string(what) + " must be a whole number from " + std::to_string(range.Low) + " to " +
+               std::to_string(range.High) + ".";
+    };
+    switch (rule) {
+    case TProjectField::Drivers:
+        return says("The number of drivers", DriverCountRange);
+    case TProjectField::NumOfPR:
+        return says("The number of passive radiators", RadiatorCountRange);
+    default:
+        return says("The number of vents", VentCountRange);
+    }
+}
+
 // A small picture of a round or a rectangular vent, for the shape buttons.
 QIcon ShapeIcon(bool rectangular) {
     QPixmap pixmap(24, 24);
@@ -469,7 +485,7 @@ QWidget* TfrmProject::BuildVentsTab() {
         auto* grid = new QGridLayout(group);
         auto* count = Named(new TFlatComboBox(group), p + "SVents", m_Controls);
         count->SetStyle(TFlatComboBox::csDropDownList);
-        for (int n = 1; n <= kMaxVentCount; ++n)
+        for (int n = VentCountRange.Low; n <= VentCountRange.High; ++n)
             count->addItem(QString::number(n));
         {
             auto field = std::make_unique<TUnitWidgetField>(count, 0);
@@ -612,9 +628,11 @@ QWidget* TfrmProject::BuildPlotTab() {
     lineLayout->addWidget(change, 0, 2);
     auto* width = Named(new TFlatComboBox(line), "cbLineWidth", m_Controls);
     width->SetStyle(TFlatComboBox::csDropDownList);
-    width->addItems({"1", "2", "3", "4"});
-    connect(width, &QComboBox::activated, this,
-            [this](int index) { ApplyResult(ApplyChange(TProjectField::LineWidth, index + 1)); });
+    for (int n = LineWidthRange.Low; n <= LineWidthRange.High; ++n)
+        width->addItem(QString::number(n));
+    connect(width, &QComboBox::activated, this, [this](int index) {
+        ApplyResult(ApplyChange(TProjectField::LineWidth, index + LineWidthRange.Low));
+    });
     auto* widthCaption = new QLabel(tr("Width:"), line);
     widthCaption->setBuddy(width);
     width->setAccessibleName(tr("Width"));
@@ -761,7 +779,8 @@ void TfrmProject::StartNow(int mode) {
     Control("eFVentLen")->setEnabled(box.FrontVent.crosscalc);
     qobject_cast<TFlatRadioButton*>(Control(box.Isobarik ? "rbIsoBarik" : "rbStandard"))->setChecked(true);
     ShowPlacement();
-    qobject_cast<QComboBox*>(Control("cbLineWidth"))->setCurrentIndex(std::clamp(Width, 1, 4) - 1);
+    qobject_cast<QComboBox*>(Control("cbLineWidth"))
+        ->setCurrentIndex(std::clamp(Width, LineWidthRange.Low, LineWidthRange.High) - LineWidthRange.Low);
     ShowColour();
     ShowBoxType();
     ShowVentShapes();
@@ -1026,13 +1045,21 @@ void TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
         return;
     const std::int32_t old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
+    if (read == TUnitHelper::TCommitResult::Rejected) {
+        field->SetText(std::to_string(*value));
+        Message(CountRefusal(rule));
+        return;
+    }
     if (read != TUnitHelper::TCommitResult::Accepted)
         return;
     const std::int32_t typed = *value;
     *value = old;
     const TChangeResult result = ApplyChange(rule, typed);
-    if (result == TChangeResult::Refused)
+    if (result == TChangeResult::Refused) {
+        // The last valid count comes back into the field.
         field->SetText(std::to_string(*value));
+        Message(CountRefusal(rule));
+    }
     ApplyResult(result);
 }
 

@@ -615,14 +615,28 @@ bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Random valid records: every field that the file stores, with numbers of every size and
-// texts of every kind of character the files must carry.
+// Random records as the program's writers make them: every field that the file stores, with
+// numbers of every size and texts of every kind of character the files must carry. The values are
+// drawn from what the windows take at entry (their whole-number ranges), what derivation and vent
+// sizing store and how many filters the filter editor adds, never from what the reader happens to
+// read: a window rule the reader does not keep fails the round trip.
 class RecordMaker {
 public:
     explicit RecordMaker(std::uint64_t seed) : m_Random(seed) {}
 
     std::int32_t Integer(std::int32_t low, std::int32_t high) {
         return std::uniform_int_distribution<std::int32_t>(low, high)(m_Random);
+    }
+    // A whole number as a window takes it, its limits drawn often.
+    std::int32_t Whole(TWholeRange range) {
+        switch (Integer(0, 3)) {
+        case 0:
+            return range.Low;
+        case 1:
+            return range.High;
+        default:
+            return Integer(range.Low, range.High);
+        }
     }
     bool Flag() { return Integer(0, 1) == 1; }
 
@@ -705,8 +719,8 @@ public:
             d.*field = std::fabs(d.*field);
         d.roo = Positive(d.roo);
         d.c = Positive(d.c);
-        d.numVC = Integer(1, 1000);
-        d.VCCon = Integer(1, 2);
+        d.numVC = Whole(VoiceCoilCountRange);
+        d.VCCon = Whole(VoiceCoilConnectionRange);
         for (char& letter : d.ParState)
             letter = "NEC"[Integer(0, 2)];
         return d;
@@ -715,8 +729,17 @@ public:
     // The chamber volume may be typed negative and the length sized negative; tuning, sizes and
     // area never are.
     TVentData Vent() {
-        return {Integer(1, 8), Integer(1, 2), Size(), Real(), Size(), Size(),
-                Size(),        Real(),        Real(), 0,      Flag()};
+        return {Whole(VentCountRange),
+                Whole(VentShapeRange),
+                Size(),
+                Real(),
+                Size(),
+                Size(),
+                Size(),
+                Real(),
+                Real(),
+                0,
+                Flag()};
     }
 
     // A value that cannot be negative, any bits otherwise; and one above 0.
@@ -741,19 +764,21 @@ public:
         box.T = Positive(box.T);
         box.p = Positive(box.p);
         box.phi = std::fabs(box.phi) / (1 + std::fabs(box.phi));
-        box.Nd = Integer(0, 1000);
+        box.Nd = Whole(DriverCountRange);
         box.Isobarik = Flag();
         box.FrontVent = Vent();
         box.RearVent = Vent();
-        box.Npr = Integer(0, 1000);
+        box.Npr = Whole(RadiatorCountRange);
         box.PassiveRadiator = {Size(), Size(), Size(), Size(), Real(), Real()};
         return box;
     }
 
-    // Every kind once and a few more, in random order.
+    // Every kind once and a few more, in random order; now and then as many as the filter editor
+    // adds.
     TFilterList Filters() {
         std::vector<std::int32_t> kinds = {0, 1, 2, 3, 4, 5, 6};
-        for (int extra = Integer(0, 4); extra > 0; --extra)
+        const int count = Integer(0, 9) == 0 ? MaximumFilterCount : Integer(7, 11);
+        while (static_cast<int>(kinds.size()) < count)
             kinds.push_back(Integer(0, 6));
         std::shuffle(kinds.begin(), kinds.end(), m_Random);
         TFilterList filters;
@@ -851,7 +876,7 @@ TEST_F(FileSectionsTest, RandomProjectsSurviveSaveAndLoadBitForBit) {
         driver.Data = make.Driver();
         TBoxData box = make.Box();
         std::int32_t color = make.Integer(INT32_MIN, INT32_MAX);
-        std::int32_t width = make.Integer(1, 100);
+        std::int32_t width = make.Whole(LineWidthRange);
         TSignalSource signal{0, make.Size(), make.Size()};
         TFilterList filters = make.Filters();
         ASSERT_TRUE(SaveProjectFile(projectPath, {info, driver, box, color, width, signal, filters}));
@@ -1550,6 +1575,86 @@ TEST_F(FileSectionsTest, UnusableValuesAreListedAndNotTaken) {
     EXPECT_EQ(driver.Data.Vas, 0);
     EXPECT_EQ(driver.Data.roo, 1.1);
     EXPECT_EQ(driver.Data.c, sound);
+}
+
+// Each whole number has one range, which the windows keep at entry. A stored value outside it, or
+// one that is no whole number, is named with what it reads as (the key's default, a vent count the
+// nearest count); every value inside it reads back without a word.
+TEST_F(FileSectionsTest, WholeNumbersOutsideTheirRangeAreNamed) {
+    const fs::path path = folder / "wholes.bvp";
+    const auto project = [](const char* numVC, const char* VCCon, const char* Nd, const char* Npr,
+                            const char* frontNum, const char* frontShape, const char* rearNum,
+                            const char* rearShape, const char* width) {
+        return std::string("[Driver]\nnumVC=") + numVC + "\nVCCon=" + VCCon +
+               "\n[Box]\nBType=4\nQlr=7\nQar=7\nNd=" + Nd + "\nNpr=" + Npr +
+               "\n[VentFront]\nNum=" + frontNum + "\nShape=" + frontShape + "\n[VentRear]\nNum=" + rearNum +
+               "\nShape=" + rearShape + "\n[PlotSettings]\nWidth=" + width + "\n";
+    };
+    WriteBytes(path, project("1001", "3", "0", "101", "9", "abc", "0", "3", "9"));
+    LoadedProject read;
+    TReadReport report = LoadProjectFile(path, read.Parts());
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.unusable,
+              (std::vector<std::string>{
+                  "[Driver] numVC = 1001, read as 1", "[Driver] VCCon = 3, read as 1",
+                  "[Box] Nd = 0, read as 1", "[Box] Npr = 101, read as 1", "[VentFront] Num = 9, read as 8",
+                  "[VentFront] Shape = abc, read as 1", "[VentRear] Num = 0, read as 1",
+                  "[VentRear] Shape = 3, read as 1", "[PlotSettings] Width = 9, read as 1"}));
+    EXPECT_EQ(read.driver.Data.numVC, 1);
+    EXPECT_EQ(read.box.Nd, 1);
+    EXPECT_EQ(read.box.FrontVent.Num, 8);
+    EXPECT_EQ(read.width, 1);
+
+    // The highest and the lowest value of each range read back as they are.
+    for (const std::string& text : {project("1000", "2", "1000", "100", "8", "2", "8", "2", "4"),
+                                    project("1", "1", "1", "1", "1", "1", "1", "1", "1")}) {
+        WriteBytes(path, text);
+        LoadedProject edges;
+        report = LoadProjectFile(path, edges.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
+    }
+    EXPECT_EQ(VoiceCoilCountRange.High, 1000);
+    EXPECT_EQ(LineWidthRange.High, 4);
+
+    // A driver file names its own.
+    WriteBytes(path, "[Driver]\nFs=30\nnumVC=1001\nVCCon=2\n");
+    TDriverObject driver;
+    report = LoadDriverFile(path, driver);
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.unusable, (std::vector<std::string>{"[Driver] numVC = 1001, read as 1"}));
+    EXPECT_EQ(driver.Data.VCCon, 2);
+}
+
+// The filter editor adds no more filters than the reader reads, and a project with more is not
+// saved (as one too large to open again is not): no file the program writes loses a filter.
+TEST_F(FileSectionsTest, AProjectWithMoreFiltersThanTheReaderReadsIsNotSaved) {
+    const fs::path path = folder / "filters.bvp";
+    GoldenProject project;
+    project.filters.clear();
+    while (project.filters.size() < static_cast<std::size_t>(MaximumFilterCount)) {
+        auto gain = std::make_unique<TStaticGain>();
+        gain->Gain = static_cast<double>(project.filters.size());
+        project.filters.push_back(std::move(gain));
+    }
+    ASSERT_TRUE(SaveProjectFile(path, project.Parts()));
+    const std::string saved = ReadBytes(path);
+    LoadedProject read;
+    const TReadReport report = LoadProjectFile(path, read.Parts());
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_FALSE(report.HasNotes());
+    ASSERT_EQ(read.filters.size(), static_cast<std::size_t>(MaximumFilterCount));
+    EXPECT_EQ(static_cast<const TStaticGain&>(*read.filters.back()).Gain, MaximumFilterCount - 1);
+
+    project.filters.push_back(std::make_unique<TStaticGain>());
+    const platform::IniResult refused = SaveProjectFile(path, project.Parts());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "Cannot save \"" + path.string() + "\": the project holds " +
+                                 std::to_string(MaximumFilterCount + 1) + " filters, more than the " +
+                                 std::to_string(MaximumFilterCount) + " a file may hold to be opened again");
+    EXPECT_TRUE(ReadBytes(path) == saved) << "the old file is intact";
+    platform::IniFile document;
+    EXPECT_FALSE(WriteFilters(document, project.filters));
 }
 
 // What derivation, vent sizing and the project window store is read back exactly and silently,

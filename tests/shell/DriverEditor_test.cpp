@@ -630,7 +630,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedEntry{"edFs", "30", "-5", "30.00"}, RefusedEntry{"edQms", "4", "-0.1", "4.000"},
                       RefusedEntry{"edC", "343", "", "343.00"}, RefusedEntry{"edC", "343", "0", "343.00"},
                       RefusedEntry{"edRoo", "1.2", "-1", "1.20000"}, RefusedEntry{"edNumVC", "2", "0", "2"},
-                      RefusedEntry{"edNumVC", "2", "-3", "2"}));
+                      RefusedEntry{"edNumVC", "2", "-3", "2"},
+                      // More voice coils than a driver file reads back.
+                      RefusedEntry{"edNumVC", "2", "1001", "2"}));
 
 TEST_F(DriverEditorTest, EmptyingAParameterMakesItUnknownAndTextIsRefused) {
     Enter("edFs", "30");

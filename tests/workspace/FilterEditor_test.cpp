@@ -6,6 +6,7 @@
 #include "simulation/Lowpass.h"
 #include "simulation/ParametricEQ.h"
 #include "simulation/PeakHighpass.h"
+#include "simulation/ProjectRecords.h"
 #include "simulation/StaticGain.h"
 #include "tests/platform/TestApplication.h"
 #include "tests/shell/WindowTestSupport.h"
@@ -369,6 +370,78 @@ TEST_F(FilterEditorTest, TheEditorClosesWithItsFilterOrItsProject) {
     delete doomed;
     Settle();
     EXPECT_TRUE(editor.isNull());
+}
+
+// The editor adds no more filters than a project file reads back: at the limit Add is refused
+// with a message and the list stays as it was; a listed filter can still be changed.
+TEST_F(FilterEditorTest, AddAtTheLimitOfAProjectFileIsRefused) {
+    while (project.filters.size() + 1 < static_cast<std::size_t>(MaximumFilterCount))
+        project.filters.push_back(NewEditorFilter(fkStaticGain, 0, 0, 0));
+    StartFilterEditor(project, -1);
+    Button("btnAdd")->click();
+    Settle();
+    ASSERT_EQ(project.filters.size(), static_cast<std::size_t>(MaximumFilterCount));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    StartFilterEditor(project, -1);
+    QPointer<TfrmFilterEditor> editor = Editor();
+    Button("btnAdd")->click();
+    Settle();
+    EXPECT_EQ(project.filters.size(), static_cast<std::size_t>(MaximumFilterCount));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "A project holds at most 256 filters: this one was not added.");
+    EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
+    EXPECT_FALSE(editor.isNull()) << "the editor stays with what was typed";
+    EXPECT_EQ(project.changes, 1);
+
+    dialogs.messages.clear();
+    StartFilterEditor(project, 0);
+    TypeAndLeave(Edit(1), "-4");
+    Button("btnAdd")->click();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(static_cast<const TStaticGain&>(*project.filters[0]).Gain, -4);
+}
+
+// A typed parameter is kept as the project file keeps it (15 significant digits) when it is
+// committed: what the editor holds and lists is what a reload gives.
+TEST_F(FilterEditorTest, ATypedParameterIsKeptAsTheFileKeepsIt) {
+    const struct {
+        std::int32_t kind;
+        int row;
+        const char* typed;
+        double kept; // what the file keeps, in the field's unit
+    } cases[] = {
+        {fkLowpass, 2, "1234.5678901234567", 1234.56789012346},
+        {fkParametricEQ, 3, "-6.0000000000000017", -6},
+        {fkLinkwitzTransform, 4, "0.70710678118654757", 0.707106781186548},
+        {fkAllpass, 2, "1.2345678901234567", 1.23456789012346},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        project.filters.clear();
+        StartFilterEditor(project, -1);
+        ChooseType(c.kind);
+        TypeAndLeave(Edit(c.row), c.typed);
+        Button("btnAdd")->click();
+        Settle();
+        ASSERT_EQ(project.filters.size(), 1u);
+        const TFilterBase& added = *project.filters[0];
+        std::unique_ptr<TFilterBase> reloaded = CreateFilter(c.kind);
+        std::string error;
+        ASSERT_TRUE(reloaded->LoadFromString(added.SaveToString(), error)) << error;
+        const TFilterFields held = FieldsOfFilter(added);
+        const TFilterFields read = FieldsOfFilter(*reloaded);
+        for (std::size_t row = 0; row < held.size(); ++row)
+            EXPECT_EQ(held[row], read[row]) << row;
+        EXPECT_NEAR(held[static_cast<std::size_t>(c.row - 1)], c.kept, std::fabs(c.kept) * 1e-15);
+    }
+    // The mapping alone: each shown row as a reload gives it, the order as typed.
+    const TFilterFields typed = {2.5, 1234.5678901234567, 0.12345678901234567, 0};
+    const TFilterFields stored = StoredFilterFields(fkLowpass, typed);
+    EXPECT_EQ(stored[0], 2.5);
+    EXPECT_EQ(stored[1], 1234.56789012346);
+    EXPECT_EQ(stored[2], 0.123456789012346);
+    EXPECT_EQ(stored[3], 0);
 }
 
 TEST(FilterFieldMappingTest, FieldsAndFiltersRoundTripForEveryKind) {

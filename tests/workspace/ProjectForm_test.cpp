@@ -202,6 +202,84 @@ TEST_F(ProjectWindowTest, ExitChecksShowTheirMessageAndRestore) {
     }
 }
 
+// A count the project file would not read back is refused at entry with a message and the last
+// valid count comes back; the lists offer exactly the counts and widths the file reads back.
+TEST_F(ProjectWindowTest, CountsTheFileWouldNotReadBackAreRefusedAtEntry) {
+    TfrmProject* window = NewProject(main, pbPassiveRadiator);
+    const std::string drivers = "The number of drivers must be a whole number from 1 to 1000.";
+    const std::string radiators = "The number of passive radiators must be a whole number from 1 to 100.";
+    struct Case {
+        const char* field;
+        const char* text;
+        const std::string* message; // null: taken
+        std::int32_t TBoxData::*member;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"sDrivers", "1001", &drivers, &TBoxData::Nd, 1},
+        {"sDrivers", "0", &drivers, &TBoxData::Nd, 1},
+        {"sDrivers", "2.5", &drivers, &TBoxData::Nd, 1},
+        {"sDrivers", "1000", nullptr, &TBoxData::Nd, 1000},
+        {"edNumOfPR", "101", &radiators, &TBoxData::Npr, 1},
+        {"edNumOfPR", "0", &radiators, &TBoxData::Npr, 1},
+        {"edNumOfPR", "100", nullptr, &TBoxData::Npr, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        dialogs.messages.clear();
+        auto* combo = qobject_cast<QComboBox*>(window->Control(c.field));
+        QLineEdit* edit = combo != nullptr ? combo->lineEdit() : Edit(window, c.field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (c.message != nullptr) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, *c.message);
+            EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+        }
+        EXPECT_EQ(window->box.*c.member, c.expected);
+        EXPECT_EQ(edit->text().toStdString(), std::to_string(c.expected));
+    }
+    const auto items = [window](const char* name) {
+        QStringList texts;
+        auto* combo = qobject_cast<QComboBox*>(window->Control(name));
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    };
+    const QStringList vents = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    EXPECT_EQ(items("RSVents"), vents);
+    EXPECT_EQ(items("FSVents"), vents);
+    EXPECT_EQ(items("cbLineWidth"), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(VentCountRange.High, 8);
+    EXPECT_EQ(LineWidthRange.High, 4);
+}
+
+// A line width the file reader does not take is named when the project opens, not reset later
+// without a word.
+TEST_F(ProjectWindowTest, AWidthTheReaderDoesNotTakeIsNamedOnOpening) {
+    TfrmProject* made = NewProject(main, pbVented);
+    const auto file = TempHome::folder / "Projects" / "wide.bvp";
+    dialogs.saveAnswers.push_back(file.string());
+    ASSERT_TRUE(made->SaveProject());
+    EXPECT_TRUE(made->close());
+    platform::IniFile document(file);
+    ASSERT_TRUE(document.WriteInteger("PlotSettings", "Width", 9));
+    ASSERT_TRUE(document.SaveAs(file));
+
+    dialogs.messages.clear();
+    TfrmProject* opened = Open(file);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text.find("\n[PlotSettings] Width = 9, read as 1"), std::string::npos)
+        << dialogs.messages[0].text;
+    EXPECT_EQ(opened->Width, 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(opened->Control("cbLineWidth"))->currentText(), "1");
+}
+
 TEST_F(ProjectWindowTest, ArrowKeysStepAField) {
     TfrmProject* window = NewProject(main, pbVented);
     window->box.RearVent.Fb = 100;
