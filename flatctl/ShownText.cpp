@@ -1,5 +1,7 @@
 #include "flatctl/ShownText.h"
 
+#include "platform/TextCut.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -9,10 +11,7 @@ namespace {
 const QChar Ellipsis(0x2026);
 
 QString CutLine(QStringView text, qsizetype bound) {
-    qsizetype keep = bound - 1;
-    if (keep > 0 && text[keep - 1].isHighSurrogate())
-        --keep;
-    return text.first(keep).toString() + Ellipsis;
+    return text.first(platform::CharacterCut(text, bound - 1)).toString() + Ellipsis;
 }
 
 qsizetype LongestLine(QStringView text) {
