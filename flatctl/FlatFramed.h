@@ -63,6 +63,18 @@ public:
     // then is its text the stored one and may be read back.
     bool HoldsWholeText() const { return !m_Cut; }
 
+    // A field whose text is stored where a read drops the blanks around a value (a profile file)
+    // drops them itself when its entry ends, as BlanksAround counts them, so that it shows what a
+    // reload gives.
+    void SetTrimsBlanks(bool on) { m_TrimsBlanks = on; }
+    bool TrimsBlanks() const { return m_TrimsBlanks; }
+    // Drops them now, as the end of the entry does: for a window that takes the text while the
+    // field may still have the focus.
+    void TrimBlanks() {
+        if (!m_Cut)
+            DropBlanksAround();
+    }
+
 protected:
     // For the constructor of `Self`, once it can redraw.
     void InitFrame() {
@@ -76,6 +88,7 @@ protected:
         Redraw();
     }
     virtual void Redraw() = 0;
+    virtual void DropBlanksAround() = 0;
 
     // A field that shows a cut text of `length` characters may not be edited and says why in its
     // tool tip; a whole text again gives back what the window had set.
@@ -99,6 +112,11 @@ protected:
     }
     void focusOutEvent(QFocusEvent* event) override {
         Base::focusOutEvent(event);
+        // A menu over the field or another window in front interrupts the entry (the user may
+        // come back to type on); neither ends it.
+        if (m_TrimsBlanks && event->reason() != Qt::PopupFocusReason &&
+            event->reason() != Qt::ActiveWindowFocusReason)
+            TrimBlanks();
         Redraw();
     }
     void enterEvent(QEnterEvent* event) override {
@@ -128,6 +146,7 @@ protected:
 private:
     QMetaObject::Connection m_FocusWatch;
     bool m_Cut = false;
+    bool m_TrimsBlanks = false;
     bool m_ReadOnlyBeforeCut = false;
     QString m_ToolTipBeforeCut;
 };

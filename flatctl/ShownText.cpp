@@ -1,5 +1,8 @@
 #include "flatctl/ShownText.h"
 
+#include "platform/IniFile.h"
+#include "platform/TextCut.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -9,10 +12,7 @@ namespace {
 const QChar Ellipsis(0x2026);
 
 QString CutLine(QStringView text, qsizetype bound) {
-    qsizetype keep = bound - 1;
-    if (keep > 0 && text[keep - 1].isHighSurrogate())
-        --keep;
-    return text.first(keep).toString() + Ellipsis;
+    return text.first(platform::CharacterCut(text, bound - 1)).toString() + Ellipsis;
 }
 
 qsizetype LongestLine(QStringView text) {
@@ -71,4 +71,22 @@ QString CutTextHint(qsizetype length) {
                                        "Only the start of this text is shown: it holds %L1 characters, "
                                        "too many to edit here. It is kept and saved whole.")
         .arg(length);
+}
+
+TBlanksAround BlanksAround(QStringView text, bool oneLine) {
+    // One byte for each unit, so that the counts carry over; no character beyond Latin-1 is a
+    // blank.
+    QByteArray bytes = text.toLatin1();
+    for (char& c : bytes)
+        if (c == '\r' || c == '\n')
+            c = oneLine ? ' ' : '\n';
+    const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string_view kept = platform::TrimBlanks(all);
+    const auto leading = static_cast<qsizetype>(kept.data() - all.data());
+    return {leading, static_cast<qsizetype>(all.size() - kept.size()) - leading};
+}
+
+QString WithoutBlanksAround(const QString& text, bool oneLine) {
+    const TBlanksAround blanks = BlanksAround(text, oneLine);
+    return text.sliced(blanks.leading, text.size() - blanks.leading - blanks.trailing);
 }

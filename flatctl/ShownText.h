@@ -38,3 +38,14 @@ TShownText ShownMemoText(const QString& text);
 bool WrapsAnywhere(QStringView text);
 // The tool tip of a field that shows a cut text of `length` characters.
 QString CutTextHint(qsizetype length);
+
+// How many characters at each end of a field's text a profile file's reader drops from the value
+// (platform::TrimBlanks): blanks and tabs, and line breaks in a one-line value, which is stored
+// with each break as a blank, but not in a memo's, which stores each break as a byte of its own.
+struct TBlanksAround {
+    qsizetype leading = 0;
+    qsizetype trailing = 0;
+};
+TBlanksAround BlanksAround(QStringView text, bool oneLine);
+// The text without them: what a field that trims at entry holds.
+QString WithoutBlanksAround(const QString& text, bool oneLine);

@@ -15,6 +15,11 @@ void TFlatEdit::Init() {
     // The frame's three pixels stand where the platform's border would.
     setContentsMargins(3, 3, 3, 3);
     setAttribute(Qt::WA_Hover, false);
+    // Enter ends an entry as leaving the edit does.
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (TrimsBlanks())
+            TrimBlanks();
+    });
     InitFrame();
 }
 
@@ -24,6 +29,15 @@ void TFlatEdit::ShowStoredText(const QString& text) {
     setText(shown.text);
     if (!shown.whole)
         setCursorPosition(0);
+}
+
+void TFlatEdit::DropBlanksAround() {
+    const QString kept = WithoutBlanksAround(text(), true);
+    if (kept.size() == text().size())
+        return;
+    const bool modified = isModified();
+    setText(kept);
+    setModified(modified);
 }
 
 QSize TFlatEdit::sizeHint() const {

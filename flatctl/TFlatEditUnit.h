@@ -35,4 +35,5 @@ protected:
 private:
     void Init();
     void Redraw() override;
+    void DropBlanksAround() override;
 };

@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+#include <vector>
+
 class TFlatMemo : public TFlatFramed<QPlainTextEdit, TFlatMemo> {
     Q_OBJECT
     Q_PROPERTY(int ColorFocused READ ColorFocused WRITE SetColorFocused)
@@ -22,11 +24,25 @@ public:
     // ShownMemoText cuts it and read-only. A text with a long run without a blank, shown or
     // typed, wraps anywhere (WrapsAnywhere), so that no line waits for a place to wrap.
     void ShowStoredText(const QString& text);
+    // The stored text with what the user typed: what ShowStoredText was last given, character for
+    // character, and a line break the user made as "\n". The editor's own plain text is not that
+    // text: it turns a no-break space into a blank and every line or paragraph separator into a
+    // break. Only while HoldsWholeText() is it more than the text given.
+    QString StoredText() const;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     void Redraw() override;
+    void DropBlanksAround() override;
     void JudgeWrap(int position, int added);
+    void FollowEdit(qsizetype position, qsizetype removed, qsizetype added);
+
+    QString m_Given;
+    // The document's text as last followed, and for each paragraph separator in it the text it
+    // stands for: a break of the text given ("\n", "\r\n", U+2029, ...) or "\n" for a new one.
+    QString m_Raw;
+    std::vector<QString> m_Breaks;
+    bool m_Showing = false;
 };

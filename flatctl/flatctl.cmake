@@ -13,4 +13,4 @@ add_library(borvik_flatctl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TFlatHintUnit.cpp
 )
 target_include_directories(borvik_flatctl PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(borvik_flatctl PUBLIC Qt6::Widgets)
+target_link_libraries(borvik_flatctl PUBLIC borvik_platform Qt6::Widgets)

@@ -5,6 +5,7 @@
 #include "model/UnitHelper.h"
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "platform/TextCut.h"
 #include "shell/UnitLabel.h"
 #include "workspace/UnitWidgets.h"
 
@@ -248,12 +249,7 @@ bool TfrmDatabaseFilter::Button1Click() {
         next.*field.range = parsed.range;
     }
     QString name = m_Name->text();
-    if (name.size() > static_cast<qsizetype>(FilterNameLength)) {
-        qsizetype keep = static_cast<qsizetype>(FilterNameLength);
-        if (name.at(keep - 1).isHighSurrogate())
-            --keep;
-        name.truncate(keep);
-    }
+    name.truncate(platform::CharacterCut(name, static_cast<qsizetype>(FilterNameLength)));
     next.name = name.toStdString();
     m_Filter = std::move(next);
     if (m_Filter.applyHandler) {

@@ -1,5 +1,6 @@
 #include "shell/DrvEdit.h"
 
+#include "flatctl/ShownText.h"
 #include "flatctl/TFlatCheckBoxUnit.h"
 #include "flatctl/TFlatComboBoxUnit.h"
 #include "flatctl/TFlatEditUnit.h"
@@ -118,6 +119,11 @@ QString FromCrLf(const std::string& text) {
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return out;
+}
+
+// The user name as a driver file gives it back: a read drops the blanks around a value.
+std::string UserNameAsStored() {
+    return WithoutBlanksAround(QString::fromStdString(TC.UserName), true).toStdString();
 }
 
 // Shows a window of the shell in the main window's MDI area when there is one.
@@ -321,6 +327,10 @@ QWidget* TfrmDriverEditor::BuildGeneralPage() {
     m_Comment->setObjectName("memoComment");
     m_Comment->setAccessibleName(tr("Comment"));
     m_Comment->setTabChangesFocus(true);
+    // A driver file drops the blanks around each text it reads: the editor drops them at entry.
+    for (TFlatEdit* edit : {m_Manufacturer, m_Brand, m_Model, m_User})
+        edit->SetTrimsBlanks(true);
+    m_Comment->SetTrimsBlanks(true);
     form->addRow(tr("&Manufacturer:"), m_Manufacturer);
     form->addRow(tr("&Brand:"), m_Brand);
     form->addRow(tr("Mod&el:"), m_Model);
@@ -375,8 +385,8 @@ void TfrmDriverEditor::ClearFields() {
         edit->ShowStoredText(QString());
     m_Comment->ShowStoredText(QString());
     m_Driver.Clear();
-    m_Driver.Data.ProvidedBy = TC.UserName;
-    m_User->ShowStoredText(QString::fromStdString(TC.UserName));
+    m_Driver.Data.ProvidedBy = UserNameAsStored();
+    m_User->ShowStoredText(QString::fromStdString(m_Driver.Data.ProvidedBy));
     m_Date->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_Filling = false;
 }
@@ -407,10 +417,15 @@ bool TfrmDriverEditor::FieldsToDriver() {
                                      {m_Brand, &m_Driver.Data.Brand},
                                      {m_Model, &m_Driver.Data.Model},
                                      {m_User, &m_Driver.Data.ProvidedBy}})
-        if (edit->HoldsWholeText())
+        if (edit->HoldsWholeText()) {
+            // Taken as the end of the entry takes it, also from a field that has the focus.
+            edit->TrimBlanks();
             *text = edit->text().toStdString();
-    if (m_Comment->HoldsWholeText())
-        m_Driver.Data.Comment = ToCrLf(m_Comment->toPlainText());
+        }
+    if (m_Comment->HoldsWholeText()) {
+        m_Comment->TrimBlanks();
+        m_Driver.Data.Comment = ToCrLf(m_Comment->StoredText());
+    }
     return accepted;
 }
 

@@ -89,6 +89,16 @@ std::string DateText(const TDate& date) {
     return QDate(date.Year, date.Month, date.Day).toString(Qt::ISODate).toStdString();
 }
 
+// A one-line text as a project file gives it back: a read drops the blanks around a value.
+std::string AsStored(const QString& text) {
+    return WithoutBlanksAround(text, true).toStdString();
+}
+
+// The user name as the creator a project file gives back.
+std::string CreatorName() {
+    return AsStored(Q(TC.UserName));
+}
+
 void Message(const std::string& text, platform::MessageKind kind = platform::MessageKind::Warning) {
     platform::AppDialogs().MessageDlg(text, kind, platform::ButtonOk);
 }
@@ -292,14 +302,17 @@ QWidget* TfrmProject::BuildDriverTab() {
     auto* model = Named(new TFlatEdit(page), "edModel", m_Controls);
     for (QLineEdit* edit : {brand, model})
         edit->setToolTip(tr("Name of the driver assigned to project."));
+    // The names are held as a reload gives them back and shown so when their entry ends.
     connect(brand, &QLineEdit::textEdited, this, [this](const QString& text) {
-        driver.Data.Brand = text.toStdString();
+        driver.Data.Brand = AsStored(text);
         MarkChanged();
     });
     connect(model, &QLineEdit::textEdited, this, [this](const QString& text) {
-        driver.Data.Model = text.toStdString();
+        driver.Data.Model = AsStored(text);
         MarkChanged();
     });
+    for (TFlatEdit* edit : {brand, model})
+        edit->SetTrimsBlanks(true);
     AddRow(grid, tr("Brand:"), brand);
     AddRow(grid, tr("Model:"), model);
     auto* handle = Named(new QLabel(page), "Image1", m_Controls);
@@ -715,11 +728,13 @@ QWidget* TfrmProject::BuildProjectTab() {
     m_Description = Named(new TFlatMemo(page), "memDescription", m_Controls);
     m_Description->setTabChangesFocus(true);
     m_Description->setAccessibleName(tr("Description"));
+    m_Description->SetTrimsBlanks(true);
     connect(m_Description, &QPlainTextEdit::textChanged, this, [this] {
         if (loading || !m_Description->HoldsWholeText())
             return;
-        // Stored with CR LF line breaks, as the file's texts are.
-        info.Description = m_Description->toPlainText().replace("\n", "\r\n").toStdString();
+        // Held as a reload gives it back, with CR LF line breaks as the file's texts have them.
+        info.Description =
+            WithoutBlanksAround(m_Description->StoredText(), false).replace("\n", "\r\n").toStdString();
         MarkChanged();
     });
     auto* caption = new QLabel(tr("Description:"), page);
@@ -763,7 +778,7 @@ void TfrmProject::StartNow(int mode) {
     loading = true;
     // Every start sets the locks of all project windows free again.
     ProjectDragLocks() = TDragLocks{};
-    Start(mode, TC.UserName);
+    Start(mode, CreatorName());
 
     // The size lists' presets, in each list's unit when the project starts.
     for (const char* name : {"RSDia", "RSDia2", "FSDia", "FSDia2"}) {
@@ -891,7 +906,7 @@ void TfrmProject::ShowProjectInfo() {
     qobject_cast<QLabel*>(Control("pnlModified"))
         ->setText(info.ModifyDate.IsCalendarDate() ? Q(DateText(info.ModifyDate)) : QString());
     qobject_cast<QLabel*>(Control("pnlCreator"))
-        ->setText(ShownName(info.Creator.empty() ? TC.UserName : info.Creator));
+        ->setText(ShownName(info.Creator.empty() ? CreatorName() : info.Creator));
 }
 
 // --- the chain ---------------------------------------------------------------------------
@@ -1324,7 +1339,11 @@ bool TfrmProject::SaveClick() {
     const std::optional<std::string> chosen = platform::AppDialogs().SaveFile(request);
     if (!chosen)
         return false;
-    const platform::IniResult result = Save(std::filesystem::path(*chosen), TC.UserName);
+    // The texts still being entered show what the file will give back.
+    for (const char* name : {"edBrand", "edModel"})
+        qobject_cast<TFlatEdit*>(Control(name))->TrimBlanks();
+    m_Description->TrimBlanks();
+    const platform::IniResult result = Save(std::filesystem::path(*chosen), CreatorName());
     if (!result) {
         Message("The project could not be saved: " + result.error, platform::MessageKind::Error);
         return false;

@@ -165,4 +165,119 @@ TEST(ShownText, AMemoHoldsWhatItCanLayOutFastAndWrapsLongRunsAnywhere) {
     EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
+// What a memo gives back is what it was given, character for character, and what the user typed;
+// its plain text is not (a no-break space becomes a blank, every separator a line break).
+TEST(ShownText, AMemoGivesBackWhatItWasGivenAndWhatWasTyped) {
+    App();
+    TFlatMemo memo;
+    const QChar noBreak(0x00A0), line(QChar::LineSeparator), paragraph(QChar::ParagraphSeparator);
+    const struct {
+        const char* name;
+        QString text;
+    } rows[] = {
+        {"nothing", ""},
+        {"lines", "plain\nlines\n\nend\n"},
+        {"separators", QString("no") + noBreak + "break" + line + "line" + paragraph + "paragraph"},
+        {"CR LF breaks", "CR LF\r\nbreaks\r\n\r\nend"},
+        {"a lone CR", "a lone CR\rbreaks too"},
+        {"frame marks, a tab, a nul",
+         QString("marks ") + QChar(0xFDD0) + QChar(0xFDD1) + " tab\t nul" + QChar(0)},
+        {"surrogates", QString("face ") + QChar(0xD83D) + QChar(0xDE00) + " lone " + QChar(0xDC80)},
+        {"blanks around", "  blanks around  "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        memo.ShowStoredText(row.text);
+        EXPECT_TRUE(memo.StoredText() == row.text);
+        memo.moveCursor(QTextCursor::End);
+        QTest::keyClicks(&memo, "!");
+        EXPECT_TRUE(memo.StoredText() == row.text + "!");
+        memo.moveCursor(QTextCursor::Start);
+        QTest::keyClick(&memo, Qt::Key_Return);
+        EXPECT_TRUE(memo.StoredText() == "\n" + row.text + "!");
+        QTest::keyClick(&memo, Qt::Key_Backspace);
+        EXPECT_TRUE(memo.StoredText() == row.text + "!");
+        QTest::keyClick(&memo, Qt::Key_Delete);
+        EXPECT_TRUE(memo.StoredText() == (row.text + "!").mid(1));
+        memo.selectAll();
+        QTest::keyClicks(&memo, "new");
+        EXPECT_EQ(memo.StoredText(), "new");
+        memo.setPlainText("set\nby the window");
+        EXPECT_EQ(memo.StoredText(), "set\nby the window");
+    }
+    // A cut text is never edited: the text given is the stored one.
+    const QString megabyte(1024 * 1024, 'm');
+    memo.ShowStoredText(megabyte);
+    EXPECT_FALSE(memo.HoldsWholeText());
+    EXPECT_TRUE(memo.StoredText() == megabyte);
+}
+
+TEST(ShownText, TheBlanksAroundATextAreThoseAProfileFileDrops) {
+    const struct {
+        QString text;
+        bool oneLine;
+        qsizetype leading;
+        qsizetype trailing;
+    } rows[] = {
+        {"", true, 0, 0},
+        {"W30", true, 0, 0},
+        {"W30 ", true, 0, 1},
+        {" \t me \t", true, 3, 2},
+        {"in  between", true, 0, 0},
+        {"   ", true, 3, 0},
+        {"W30\r\n", true, 0, 2},
+        {"  indented\nlast  ", false, 2, 2},
+        {"\n  after a break\n", false, 0, 0},
+        {"\r\n", false, 0, 0},
+        {QString(QChar(0x00A0)) + "no-break " + QChar(0x3000), false, 0, 0},
+    };
+    for (const auto& row : rows) {
+        const TBlanksAround blanks = BlanksAround(row.text, row.oneLine);
+        EXPECT_EQ(blanks.leading, row.leading) << row.text.toStdString();
+        EXPECT_EQ(blanks.trailing, row.trailing) << row.text.toStdString();
+    }
+}
+
+// A field that trims drops the blanks when its entry ends, and only then: not while the user types,
+// nor when a menu opens over it or another window comes in front.
+TEST(ShownText, AFieldThatTrimsDropsTheBlanksWhenItsEntryEnds) {
+    App();
+    const auto leave = [](QWidget* field, Qt::FocusReason reason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &out);
+    };
+    TFlatEdit edit;
+    edit.SetTrimsBlanks(true);
+    QTest::keyClicks(&edit, " W30 ");
+    EXPECT_EQ(edit.text(), " W30 ");
+    leave(&edit, Qt::PopupFocusReason);
+    leave(&edit, Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(edit.text(), " W30 ");
+    leave(&edit, Qt::TabFocusReason);
+    EXPECT_EQ(edit.text(), "W30");
+    EXPECT_TRUE(edit.isModified());
+    QTest::keyClicks(&edit, "  ");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), "W30") << "Enter ends the entry too";
+    TFlatEdit plain;
+    QTest::keyClicks(&plain, " W30 ");
+    leave(&plain, Qt::TabFocusReason);
+    EXPECT_EQ(plain.text(), " W30 ") << "a field that does not trim keeps what was typed";
+
+    TFlatMemo memo;
+    memo.SetTrimsBlanks(true);
+    memo.ShowStoredText(QString("kept\r\nbreak ") + QChar(QChar::ParagraphSeparator) + "x");
+    memo.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&memo, "  ");
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, " \t");
+    leave(&memo, Qt::TabFocusReason);
+    EXPECT_TRUE(memo.StoredText() == QString("kept\r\nbreak ") + QChar(QChar::ParagraphSeparator) + "x");
+    memo.undo();
+    memo.undo();
+    EXPECT_TRUE(memo.StoredText() == QString("  kept\r\nbreak ") + QChar(QChar::ParagraphSeparator) + "x \t");
+    memo.TrimBlanks();
+    EXPECT_TRUE(memo.StoredText() == QString("kept\r\nbreak ") + QChar(QChar::ParagraphSeparator) + "x");
+}
+
 } // namespace

@@ -3,6 +3,7 @@ borvik_test(platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/IniFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FoldersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileNamesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextCutTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShellOpenTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp

@@ -29,6 +29,7 @@
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 using windowtest::Leave;
 using windowtest::Type;
@@ -496,6 +497,91 @@ TEST_F(DriverEditorTest, LongTextsLoadShownCutAndSaveBackWhole) {
         ASSERT_TRUE(LoadDriverFile(file, loaded).ok);
         EXPECT_TRUE(back.Data.Comment == loaded.Data.Comment + (row.commentWhole ? "!" : ""));
         std::filesystem::remove(saved);
+    }
+}
+
+// Text copied from a data sheet holds characters that a plain-text view turns into others: a
+// no-break space, a line or a paragraph separator. Saved untouched, a loaded comment goes back
+// into the file as it was read, byte for byte; a keystroke elsewhere in it changes only itself.
+TEST_F(DriverEditorTest, ACommentSavesBackAsItWasReadPlusWhatWasTyped) {
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string saved; // its bytes as this program writes the text (UTF-8)
+    } rows[] = {
+        {"UTF-8", "Data\xC2\xA0sheet\xE2\x80\xA8line\xE2\x80\xA9paragraph\xA4next",
+         "Data\xC2\xA0sheet\xE2\x80\xA8line\xE2\x80\xA9paragraph\xA4next"},
+        {"Windows-1252", "Data\xA0sheet\xA4next", "Data\xC2\xA0sheet\xA4next"},
+        {"blanks and empty lines inside", "two  blanks\ttab\xA4\xA4one more line",
+         "two  blanks\ttab\xA4\xA4one more line"},
+    };
+    const std::filesystem::path file = drivers / "sheet.bvd";
+    const std::filesystem::path saved = drivers / "saved.bvd";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << "[Driver]\nBrand=Acme\nModel=W8\nComment=" << row.stored << "\nFs=30\n";
+        }
+        dialogs.openAnswers.push_back({file.string()});
+        editor->btnLoadClick();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+        dialogs.saveAnswers.push_back(saved.string());
+        editor->btnSaveClick();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+        EXPECT_EQ(platform::IniFile(saved).ReadString("Driver", "Comment", ""), row.saved);
+
+        auto* comment = editor->findChild<TFlatMemo*>("memoComment");
+        comment->moveCursor(QTextCursor::End);
+        QTest::keyClicks(comment, "!");
+        dialogs.saveAnswers.push_back(saved.string());
+        editor->btnSaveClick();
+        EXPECT_EQ(platform::IniFile(saved).ReadString("Driver", "Comment", ""), row.saved + "!");
+    }
+}
+
+// A profile file drops the blanks around a value when it is read; the editor drops them where a
+// text is entered, so that what it shows, the proposed file name, the database's list and a
+// reload all give the same name.
+TEST_F(DriverEditorTest, BlanksAroundATextAreDroppedWhereItIsEntered) {
+    TC.UserName = " me ";
+    dialogs.messageAnswers.push_back(platform::ButtonYes);
+    editor->btnClearClick();
+    EXPECT_EQ(Text("edUser"), "me");
+    TypeAndLeave(Edit("edManufacturer"), " Maker ");
+    TypeAndLeave(Edit("edBrand"), "Acme ");
+    EXPECT_EQ(Text("edManufacturer"), "Maker");
+    EXPECT_EQ(Text("edBrand"), "Acme");
+    auto* comment = editor->findChild<TFlatMemo*>("memoComment");
+    comment->setFocus();
+    QTest::keyClicks(comment, "  indented");
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClicks(comment, "second  ");
+    Leave(comment);
+    EXPECT_EQ(comment->toPlainText(), "indented\nsecond");
+    // Saved straight from the field: the save takes the entry as leaving would.
+    Type(Edit("edModel"), "W30 ");
+    Enter("edFs", "30");
+    dialogs.saveAnswers.push_back((drivers / "Acme W30.bvd").string());
+    editor->btnSaveClick();
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves.front().fileName, "Acme W30.bvd");
+    EXPECT_EQ(Text("edModel"), "W30");
+
+    std::vector<std::string> names;
+    DriverDatabase.GetDriverList(names);
+    EXPECT_EQ(names, std::vector<std::string>{"Acme W30"});
+    TDriverObject stored;
+    DriverDatabase.LoadDriver("Acme W30", stored);
+    const TDriverData& held = editor->Driver().Data;
+    for (const auto& [name, reloaded, shown, value] :
+         {std::tuple{"Manufacturer", stored.Data.Manufacturer, "Maker", held.Manufacturer},
+          {"Brand", stored.Data.Brand, "Acme", held.Brand},
+          {"Model", stored.Data.Model, "W30", held.Model},
+          {"ProvidedBy", stored.Data.ProvidedBy, "me", held.ProvidedBy},
+          {"Comment", stored.Data.Comment, "indented\r\nsecond", held.Comment}}) {
+        EXPECT_EQ(reloaded, shown) << name;
+        EXPECT_EQ(value, shown) << name;
     }
 }
 

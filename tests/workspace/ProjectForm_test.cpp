@@ -874,6 +874,70 @@ TEST_F(ProjectWindowTest, LongTextsShowCutAndSaveBackWhole) {
     }
 }
 
+// A description copied from elsewhere holds characters that a plain-text view turns into others:
+// a no-break space, a line or a paragraph separator. A keystroke elsewhere in the text changes
+// only itself.
+TEST_F(ProjectWindowTest, ADescriptionKeepsItsCharactersThroughAKeystrokeElsewhere) {
+    const std::string stored = "Box\xC2\xA0one\xE2\x80\xA8line\xE2\x80\xA9paragraph\xA4next";
+    const auto first = TempHome::folder / "Projects" / "characters.bvp";
+    const auto second = TempHome::folder / "Projects" / "characters saved.bvp";
+    {
+        std::ofstream file(first, std::ios::binary | std::ios::trunc);
+        file << "[ProjectInfo]\nDescription=" << stored
+             << "\n[Driver]\nBrand=Acme\nModel=W8\nFs=30\nQts=0.4\nVas=0.05\n[Box]\nBType=0\nVr=0.05\n";
+    }
+    TfrmProject* opened = Open(first);
+    ASSERT_NE(opened, nullptr);
+    auto* description = qobject_cast<TFlatMemo*>(opened->Control("memDescription"));
+    description->setFocus();
+    description->moveCursor(QTextCursor::End);
+    QTest::keyClicks(description, "!");
+    EXPECT_TRUE(opened->Modified());
+    dialogs.saveAnswers.push_back(second.string());
+    ASSERT_TRUE(opened->SaveProject());
+    EXPECT_EQ(platform::IniFile(second).ReadString("ProjectInfo", "Description", ""), stored + "!");
+    EXPECT_TRUE(opened->close());
+}
+
+// A profile file drops the blanks around a value when it is read; the project window drops them
+// where a text is entered, so that what it shows and holds is what a reload gives.
+TEST_F(ProjectWindowTest, BlanksAroundATextAreDroppedWhereItIsEntered) {
+    TC.UserName = " me ";
+    TfrmProject* window = NewProject(main, pbClosed);
+    TC.UserName = "Tester";
+    EXPECT_EQ(qobject_cast<QLabel*>(window->Control("pnlCreator"))->text(), "me");
+    Type(window, "edBrand", " Acme");
+    Type(window, "edModel", "W30 ");
+    EXPECT_EQ(Edit(window, "edBrand")->text(), "Acme");
+    EXPECT_EQ(Edit(window, "edModel")->text(), "W30");
+    auto* description = qobject_cast<TFlatMemo*>(window->Control("memDescription"));
+    description->setFocus();
+    QTest::keyClicks(description, "  indented");
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClicks(description, "second  ");
+    // Saved straight from the memo: the save takes the entry as leaving would.
+    const auto path = TempHome::folder / "Projects" / "blanks.bvp";
+    dialogs.saveAnswers.push_back(path.string());
+    ASSERT_TRUE(window->SaveProject());
+    EXPECT_EQ(description->toPlainText(), "indented\nsecond");
+
+    TfrmProject* opened = Open(path);
+    ASSERT_NE(opened, nullptr);
+    for (TfrmProject* shown : {window, opened}) {
+        EXPECT_EQ(shown->info.Creator, "me");
+        EXPECT_EQ(qobject_cast<QLabel*>(shown->Control("pnlCreator"))->text(), "me");
+        EXPECT_EQ(shown->driver.Data.Brand, "Acme");
+        EXPECT_EQ(shown->driver.Data.Model, "W30");
+        EXPECT_EQ(Edit(shown, "edModel")->text(), "W30");
+        EXPECT_EQ(shown->info.Description, "indented\r\nsecond");
+        EXPECT_EQ(qobject_cast<TFlatMemo*>(shown->Control("memDescription"))->toPlainText(),
+                  "indented\nsecond");
+    }
+    EXPECT_TRUE(opened->close());
+    dialogs.messageAnswers.push_back(platform::ButtonNo);
+    window->close();
+}
+
 TEST_F(ProjectWindowTest, AnOpenedWindowSavesTheBytesItWasOpenedFrom) {
     for (std::int32_t type = 0; type < kProjectBoxTypeCount; ++type) {
         SCOPED_TRACE(type);
