@@ -12,6 +12,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/MdiFrame.h"
+#include "platform/TabPages.h"
 #include "shell/Settings.h"
 #include "simulation/boxmath2.h"
 #include "workspace/DragUtil.h"
@@ -248,7 +249,7 @@ void TfrmProject::BuildWindow() {
     m_Tabs->addTab(BuildSignalTab(), tr("Signal"));
     m_Tabs->addTab(BuildFilterTab(), tr("EQ/Filter"));
     m_Tabs->addTab(BuildProjectTab(), tr("Project"));
-    m_Tabs->setTabVisible(1, false);
+    ShowTabPage(*m_Tabs, 1, false);
     connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1) // tabPassiveRadiatorShow
             WriteFields();
@@ -802,8 +803,8 @@ void TfrmProject::ShowBoxTypeText(const QString& text) {
 
 void TfrmProject::ShowBoxType() {
     const std::int32_t type = box.BType;
-    m_Tabs->setTabVisible(1, type == pbPassiveRadiator);
-    m_Tabs->setTabVisible(3, type != pbClosed && type != pbPassiveRadiator);
+    ShowTabPage(*m_Tabs, 1, type == pbPassiveRadiator);
+    ShowTabPage(*m_Tabs, 3, type != pbClosed && type != pbPassiveRadiator);
     if (auto* typeName = qobject_cast<QLabel*>(Control("lblBoxType")); typeName->text().isEmpty())
         typeName->setText(Q(BoxTypeName(type)));
     const bool frontTune = type != pbClosed;

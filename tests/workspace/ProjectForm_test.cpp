@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include "simulation/Lowpass.h"
+#include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
 #include <cmath>
@@ -99,6 +100,18 @@ TEST_F(ProjectWindowTest, NewProjectsShowTheirRecordsAndDerivedValues) {
     EXPECT_EQ(Edit(closed, "ReTune")->text().toStdString(), Val2Str(qkFrequency, 0, closed->Fc));
     // The radiator's resonance with its added mass as well.
     EXPECT_GT(main.Window(5)->box.Fsm, 0);
+}
+
+// A page that is not shown for the box type (the radiator's, the vents') is out of reach of
+// every key that moves between pages.
+TEST_F(ProjectWindowTest, NoKeyShowsAPageHiddenForTheBoxType) {
+    for (std::int32_t type = 0; type < kProjectBoxTypeCount; ++type) {
+        SCOPED_TRACE(BoxTypeName(type));
+        TfrmProject* window = NewProject(main, type);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(platformtest::HiddenPagesReached(*window->Tabs()), std::vector<std::string>{});
+        window->hide();
+    }
 }
 
 TEST_F(ProjectWindowTest, FieldsAndChoicesAreFlatControls) {
