@@ -215,14 +215,22 @@ QLineEdit* TfrmProject::AddField(const QString& name, TProjectField rule, double
 
 namespace {
 
+// A field a screen reader names by its caption. The text part of a combo box that takes typing
+// is a control of its own and takes the name as well.
+void NameField(QWidget* field, const QString& name) {
+    field->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->lineEdit() != nullptr)
+        combo->lineEdit()->setAccessibleName(name);
+}
+
 // caption | field | unit label, one row of a grid.
 void AddRow(QGridLayout* grid, const QString& caption, QWidget* field, QWidget* unit = nullptr,
             QLabel** captionOut = nullptr) {
     const int row = grid->rowCount();
     auto* label = new QLabel(caption);
     label->setBuddy(field);
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        edit->setAccessibleName(QString(caption).remove('&').remove(':'));
+    if (qobject_cast<QLineEdit*>(field) != nullptr || qobject_cast<QComboBox*>(field) != nullptr)
+        NameField(field, QString(caption).remove('&').remove(':'));
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     if (unit != nullptr)
@@ -524,8 +532,8 @@ QWidget* TfrmProject::BuildVentsTab() {
         const int row = grid->rowCount();
         auto* sizeCaption = new QLabel(tr("Size:"), group);
         sizeCaption->setBuddy(Control(p + "SDia"));
-        Control(p + "SDia")->setAccessibleName(tr("Size"));
-        Control(p + "SDia2")->setAccessibleName(tr("Height"));
+        NameField(Control(p + "SDia"), tr("Size"));
+        NameField(Control(p + "SDia2"), tr("Height"));
         grid->addWidget(sizeCaption, row, 0);
         grid->addLayout(sizes, row, 1, 1, 2);
 
