@@ -1258,14 +1258,15 @@ void TfrmProject::UpdateFilterList() {
 }
 
 void TfrmProject::btnAddEqClick() {
-    StartFilterEditor(*this, -1);
+    StartFilterEditor(*this, -1, Control("btnAddEq"));
 }
 
 void TfrmProject::btnModifyEqClick() {
     const int row = m_Filters->currentRow();
     if (row < 0 || row >= static_cast<int>(filters.size()))
         return;
-    StartFilterEditor(*this, row);
+    // A double click on a filter leaves the keyboard on the list; otherwise Modify opened it.
+    StartFilterEditor(*this, row, m_Filters->hasFocus() ? m_Filters : Control("btnModifyEq"));
 }
 
 void TfrmProject::btnDelEqClick() {
