@@ -3,6 +3,7 @@
 #include "model/BV_Utils.h"
 #include "model/SaveToFile_Utils.h"
 #include "platform/Folders.h"
+#include "platform/TabPages.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -173,7 +174,7 @@ TfrmAbout::TfrmAbout(std::vector<std::filesystem::path> shippedFolders, QWidget*
     pgAbout->addTab(MProgram, QStringLiteral("Program.."));
     pgAbout->addTab(MVersions, QStringLiteral("Versions.."));
     pgAbout->addTab(tabHOF, QStringLiteral("Hall of fame"));
-    pgAbout->setTabVisible(2, false);
+    ShowTabPage(*pgAbout, 2, false);
     pgAbout->setMinimumSize(kHallWidth + 40, kHallHeight + 60);
     connect(pgAbout, &QTabWidget::currentChanged, this, &TfrmAbout::pgAboutChange);
 
@@ -275,7 +276,7 @@ void TfrmAbout::FormShow() {
     }
     m_Lines = ScrollerLines(lines, kHallHeight);
     m_Offset = 0;
-    pgAbout->setTabVisible(2, hallOfFame);
+    ShowTabPage(*pgAbout, 2, hallOfFame);
 }
 
 void TfrmAbout::pgAboutChange(int index) {

@@ -7,6 +7,7 @@
 #include "model/UnitHelper.h"
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "platform/TabPages.h"
 #include "workspace/UnitWidgets.h"
 
 #include <QCheckBox>
@@ -370,7 +371,7 @@ void TfrmOptions::FillFields() {
     for (const ColourPanel& panel : kColourPanels) {
         ShowColour(m_Colours[panel.name], m_Edit.*panel.field);
     }
-    pcConfig->setTabVisible(pcConfig->indexOf(tabJoystick), JoystickPresent);
+    ShowTabPage(*pcConfig, pcConfig->indexOf(tabJoystick), JoystickPresent);
     DrawUnitLabels();
     m_Loading = false;
 }

@@ -384,7 +384,8 @@ TfrmFilterEditor::~TfrmFilterEditor() {
     }
 }
 
-void TfrmFilterEditor::StartNow(IFilterEditorHost& host, int row) {
+void TfrmFilterEditor::StartNow(IFilterEditorHost& host, int row, QWidget* from) {
+    m_From = from;
     if (m_HostObject != nullptr)
         disconnect(m_HostObject, nullptr, this, nullptr);
     m_Host = &host;
@@ -577,6 +578,7 @@ void TfrmFilterEditor::closeEvent(QCloseEvent* event) {
     if (frmFilterEditor == this)
         frmFilterEditor = nullptr;
     QWidget* host = m_Host != nullptr ? m_Host->HostWidget() : nullptr;
+    const QPointer<QWidget> from = m_From;
     if (m_HostObject != nullptr)
         disconnect(m_HostObject, nullptr, this, nullptr);
     m_Host = nullptr;
@@ -584,17 +586,21 @@ void TfrmFilterEditor::closeEvent(QCloseEvent* event) {
     m_Edited = nullptr;
     event->accept();
     // The keyboard goes back to the project whose filters were edited; left to the workspace it
-    // would go to the next window in its focus chain, the plot window, over the project.
-    if (host != nullptr && host->isVisible()) {
-        for (QWidget* w = host; w != nullptr; w = w->parentWidget()) {
-            if (auto* frame = qobject_cast<QMdiSubWindow*>(w);
-                frame != nullptr && frame->mdiArea() != nullptr) {
-                frame->mdiArea()->setActiveSubWindow(frame);
-                return;
-            }
-        }
+    // would go to the next window in its focus chain, the plot window, over the project. Within
+    // the project it goes to the control the editor was opened from, wherever the project last
+    // had it (a screen reader's press leaves it on the page's tab).
+    if (host == nullptr || !host->isVisible())
+        return;
+    QMdiSubWindow* project = nullptr;
+    for (QWidget* w = host; w != nullptr && project == nullptr; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w); frame != nullptr && frame->mdiArea() != nullptr)
+            project = frame;
+    if (project != nullptr)
+        project->mdiArea()->setActiveSubWindow(project);
+    else
         host->activateWindow();
-    }
+    if (from != nullptr && host->isAncestorOf(from) && from->isVisible() && from->isEnabled())
+        from->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmFilterEditor::keyPressEvent(QKeyEvent* event) {
@@ -607,10 +613,10 @@ void TfrmFilterEditor::keyPressEvent(QKeyEvent* event) {
 
 // --- what the host calls ----------------------------------------------------------------------
 
-void StartFilterEditor(IFilterEditorHost& host, int row) {
+void StartFilterEditor(IFilterEditorHost& host, int row, QWidget* from) {
     const bool created = frmFilterEditor == nullptr;
     TfrmFilterEditor* editor = created ? new TfrmFilterEditor : frmFilterEditor;
-    editor->StartNow(host, row);
+    editor->StartNow(host, row, from);
     if (IMainWindow* main = MainWindow()) {
         main->AddChildWindow(editor);
         if (created)

@@ -9,14 +9,16 @@
 //     (the defaults of a Linkwitz transform), FiltersChanged() (refresh the list display, mark
 //     the project changed, repaint the plot), and its widget (an editor of a destroyed host
 //     closes itself);
-//   - opens the editor from its "Add" button with StartFilterEditor(host, -1) and from "Modify"
-//     with StartFilterEditor(host, row);
+//   - opens the editor from its "Add" button with StartFilterEditor(host, -1, button) and from
+//     "Modify" with StartFilterEditor(host, row, control), naming the control it was opened
+//     from, which takes the keyboard back when the editor closes;
 //   - calls FilterRemoving(host, row) before it deletes a filter from its list and
 //     FilterHostClosing(host) when it really closes (after any question was answered).
 // The editor finds the filter it edits by identity, not by row, so other rows may come and go.
 
 #include "simulation/FilterBase.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -47,8 +49,9 @@ public:
 };
 
 // Opens the editor (or brings the open one to the front) on the host's filter at `row`, or on a
-// new filter when `row` is outside the list.
-void StartFilterEditor(IFilterEditorHost& host, int row);
+// new filter when `row` is outside the list. `from`, the host's control that opened it, takes
+// the keyboard back when the editor closes.
+void StartFilterEditor(IFilterEditorHost& host, int row, QWidget* from = nullptr);
 // The host is about to delete its filter at `row`: an editor of that filter closes.
 void FilterRemoving(IFilterEditorHost& host, int row);
 // The host closes: an editor of its filters closes.
@@ -102,8 +105,9 @@ public:
     explicit TfrmFilterEditor(QWidget* parent = nullptr);
     ~TfrmFilterEditor() override;
 
-    // Fills the window for the host's filter at `row` (modify) or a new low-pass (add).
-    void StartNow(IFilterEditorHost& host, int row);
+    // Fills the window for the host's filter at `row` (modify) or a new low-pass (add); `from`
+    // takes the keyboard back on closing.
+    void StartNow(IFilterEditorHost& host, int row, QWidget* from = nullptr);
     bool Adding() const { return m_Adding; }
     IFilterEditorHost* Host() const { return m_Host; }
     const TFilterBase* EditedFilter() const { return m_Edited; }
@@ -133,6 +137,7 @@ private:
 
     IFilterEditorHost* m_Host = nullptr;
     QObject* m_HostObject = nullptr;
+    QPointer<QWidget> m_From;
     const TFilterBase* m_Edited = nullptr; // the listed filter being modified; never dereferenced unlisted
     bool m_Adding = true;
     bool m_Dirty = false; // the user changed a field, the type or the subtype since the last apply

@@ -12,6 +12,7 @@
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
 #include "platform/MdiFrame.h"
+#include "platform/TabPages.h"
 #include "shell/Settings.h"
 #include "simulation/boxmath2.h"
 #include "workspace/DragUtil.h"
@@ -240,14 +241,22 @@ QLineEdit* TfrmProject::AddField(const QString& name, TProjectField rule, double
 
 namespace {
 
+// A field a screen reader names by its caption. The text part of a combo box that takes typing
+// is a control of its own and takes the name as well.
+void NameField(QWidget* field, const QString& name) {
+    field->setAccessibleName(name);
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->lineEdit() != nullptr)
+        combo->lineEdit()->setAccessibleName(name);
+}
+
 // caption | field | unit label, one row of a grid.
 void AddRow(QGridLayout* grid, const QString& caption, QWidget* field, QWidget* unit = nullptr,
             QLabel** captionOut = nullptr) {
     const int row = grid->rowCount();
     auto* label = new QLabel(caption);
     label->setBuddy(field);
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        edit->setAccessibleName(QString(caption).remove('&').remove(':'));
+    if (qobject_cast<QLineEdit*>(field) != nullptr || qobject_cast<QComboBox*>(field) != nullptr)
+        NameField(field, QString(caption).remove('&').remove(':'));
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
     if (unit != nullptr)
@@ -274,7 +283,7 @@ void TfrmProject::BuildWindow() {
     m_Tabs->addTab(BuildSignalTab(), tr("Signal"));
     m_Tabs->addTab(BuildFilterTab(), tr("EQ/Filter"));
     m_Tabs->addTab(BuildProjectTab(), tr("Project"));
-    m_Tabs->setTabVisible(1, false);
+    ShowTabPage(*m_Tabs, 1, false);
     connect(m_Tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1) // tabPassiveRadiatorShow
             WriteFields();
@@ -552,8 +561,8 @@ QWidget* TfrmProject::BuildVentsTab() {
         const int row = grid->rowCount();
         auto* sizeCaption = new QLabel(tr("Size:"), group);
         sizeCaption->setBuddy(Control(p + "SDia"));
-        Control(p + "SDia")->setAccessibleName(tr("Size"));
-        Control(p + "SDia2")->setAccessibleName(tr("Height"));
+        NameField(Control(p + "SDia"), tr("Size"));
+        NameField(Control(p + "SDia2"), tr("Height"));
         grid->addWidget(sizeCaption, row, 0);
         grid->addLayout(sizes, row, 1, 1, 2);
 
@@ -836,8 +845,8 @@ void TfrmProject::ShowBoxTypeText(const QString& text) {
 
 void TfrmProject::ShowBoxType() {
     const std::int32_t type = box.BType;
-    m_Tabs->setTabVisible(1, type == pbPassiveRadiator);
-    m_Tabs->setTabVisible(3, type != pbClosed && type != pbPassiveRadiator);
+    ShowTabPage(*m_Tabs, 1, type == pbPassiveRadiator);
+    ShowTabPage(*m_Tabs, 3, type != pbClosed && type != pbPassiveRadiator);
     if (auto* typeName = qobject_cast<QLabel*>(Control("lblBoxType")); typeName->text().isEmpty())
         typeName->setText(Q(BoxTypeName(type)));
     const bool frontTune = type != pbClosed;
@@ -1291,14 +1300,15 @@ void TfrmProject::UpdateFilterList() {
 }
 
 void TfrmProject::btnAddEqClick() {
-    StartFilterEditor(*this, -1);
+    StartFilterEditor(*this, -1, Control("btnAddEq"));
 }
 
 void TfrmProject::btnModifyEqClick() {
     const int row = m_Filters->currentRow();
     if (row < 0 || row >= static_cast<int>(filters.size()))
         return;
-    StartFilterEditor(*this, row);
+    // A double click on a filter leaves the keyboard on the list; otherwise Modify opened it.
+    StartFilterEditor(*this, row, m_Filters->hasFocus() ? m_Filters : Control("btnModifyEq"));
 }
 
 void TfrmProject::btnDelEqClick() {

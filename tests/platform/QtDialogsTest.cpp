@@ -1,6 +1,7 @@
 #include "platform/QtDialogs.h"
 
 #include "tests/CaseNames.h"
+#include "tests/platform/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -219,3 +221,75 @@ TEST_F(QtDialogsTest, DialogsStayAboveTheProgramsStayOnTopWindows) {
     showAll(plain);
     EXPECT_FALSE(plain.message || plain.save || plain.open || plain.colour || plain.input);
 }
+
+// The window the user worked in takes the keyboard back when a dialog closes, even when another
+// window took it while the dialog was open: left to the window manager, a dialog closing over a
+// dialog may leave the keyboard nowhere, or with the wrong window.
+struct ReturnCase {
+    const char* name;
+    std::function<void(QtDialogs&, QWidget*)> run;
+};
+
+class QtDialogsReturn : public QtDialogsTest, public ::testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(QtDialogsReturn, TheWindowThatOpenedADialogTakesTheKeyboardBack) {
+    const auto activate = [](QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; },
+                               platformtest::kWaitLimit);
+    };
+    QWidget first;
+    first.setWindowTitle(QStringLiteral("first"));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("other"));
+    first.show();
+    other.show();
+    ASSERT_TRUE(activate(first));
+    bool otherTookIt = false;
+    WhenShown<QDialog>([&](QDialog* dialog) {
+        otherTookIt = activate(other);
+        dialog->reject();
+    });
+    GetParam().run(dialogs, &first);
+    EXPECT_TRUE(otherTookIt);
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return QApplication::activeWindow() == &first; },
+                                platformtest::kWaitLimit))
+        << "the keyboard is with "
+        << (QApplication::activeWindow() != nullptr
+                ? QApplication::activeWindow()->windowTitle().toStdString()
+                : std::string("no window"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, QtDialogsReturn,
+                         ::testing::Values(ReturnCase{"Message",
+                                                      [](QtDialogs& d, QWidget* parent) {
+                                                          MessageRequest request;
+                                                          request.text = "Division by zero";
+                                                          request.parent = parent;
+                                                          d.Message(request);
+                                                      }},
+                                           ReturnCase{"OpenFiles",
+                                                      [](QtDialogs& d, QWidget* parent) {
+                                                          FileRequest request;
+                                                          request.parent = parent;
+                                                          d.OpenFiles(request);
+                                                      }},
+                                           ReturnCase{"SaveFile",
+                                                      [](QtDialogs& d, QWidget* parent) {
+                                                          FileRequest request;
+                                                          request.parent = parent;
+                                                          d.SaveFile(request);
+                                                      }},
+                                           ReturnCase{"ChooseColour",
+                                                      [](QtDialogs& d, QWidget* parent) {
+                                                          d.ChooseColour({0x0000FF, "Line colour", parent});
+                                                      }},
+                                           ReturnCase{"InputText",
+                                                      [](QtDialogs& d, QWidget* parent) {
+                                                          InputRequest request;
+                                                          request.parent = parent;
+                                                          d.InputText(request);
+                                                      }}),
+                         [](const ::testing::TestParamInfo<ReturnCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -11,4 +11,5 @@ borvik_test(platform_tests
 
 borvik_test(platform_ui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtDialogsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MdiFrameTest.cpp
-  LIBS borvik_platform_ui)
+          ${CMAKE_CURRENT_LIST_DIR}/TabPagesTest.cpp
+  LIBS borvik_platform_ui Qt6::Test)

@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "model/BV_Utils.h"
+#include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST_F(AboutBoxTest, MissingTextsAreNamedAndTheHallOfFameNeedsItsFile) {
     auto* pages = about->findChild<QTabWidget*>("pgAbout");
     EXPECT_FALSE(pages->isTabVisible(2));
     EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(platformtest::HiddenPagesReached(*pages), std::vector<std::string>{});
     about->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull()); // it frees itself

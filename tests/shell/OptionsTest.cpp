@@ -6,6 +6,7 @@
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -549,6 +550,13 @@ TEST_F(OptionsWindowTest, UnitLabelsSwitchBothEditsOfAPairAndKeepTheValue) {
     EXPECT_EQ(Find(*window, "edExcursionStart")->text(), "0.0");
     Find<QPushButton>(*window, "Button2")->click();
     EXPECT_DOUBLE_EQ(TC.Limits_ExcursionEnd, 0.03);
+}
+
+TEST_F(OptionsWindowTest, NoKeyShowsTheJoystickPageWithoutAJoystick) {
+    auto window = Open();
+    auto* pages = Find<QTabWidget>(*window, "pcConfig");
+    ASSERT_FALSE(pages->isTabVisible(pages->indexOf(window->findChild<QWidget*>("tabJoystick"))));
+    EXPECT_EQ(platformtest::HiddenPagesReached(*pages), std::vector<std::string>{});
 }
 
 TEST_F(OptionsWindowTest, TheJoystickPageIsThereOnlyWithAJoystickAndFollowsIt) {

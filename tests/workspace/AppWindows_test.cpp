@@ -9,6 +9,7 @@
 #include "shell/DrvEdit.h"
 #include "shell/MainForm.h"
 #include "shell/Settings.h"
+#include "tests/platform/TestApplication.h"
 #include "tests/shell/MainWindowTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "workspace/FilterEditor.h"
@@ -19,12 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -169,6 +173,86 @@ TEST_F(AppWindowsTest, AProjectFromTheWizardTakesFiltersFromTheFilterEditor) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(project->filters.empty());
+}
+
+// Leaving the filter editor by Add, OK or Escape gives the keyboard back to the control of the
+// project window that opened it, also when that control was pressed without taking the keyboard
+// (a screen reader's press leaves it on the page's tab).
+TEST_F(AppWindowsTest, TheFilterEditorGivesTheKeyboardBackToTheControlItCameFrom) {
+    auto* wizard = main->findChild<TfrmNewProject*>();
+    ASSERT_NE(wizard, nullptr);
+    main->NewProject();
+    for (int page = 0; page < 4; ++page)
+        wizard->btnNextClick();
+    auto* project = dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    ASSERT_NE(project, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), platformtest::kWaitLimit));
+    project->Tabs()->setCurrentIndex(6); // EQ/Filter
+    auto* list = qobject_cast<QListWidget*>(project->Control("lstEQS"));
+    ASSERT_NE(list, nullptr);
+
+    enum class Press { Space, Action, DoubleClick };
+    struct Case {
+        const char* from;
+        Press press;
+        Qt::Key leave;
+    };
+    const Case cases[] = {
+        {"btnAddEq", Press::Action, Qt::Key_Return},    {"btnAddEq", Press::Action, Qt::Key_Escape},
+        {"btnAddEq", Press::Space, Qt::Key_Escape},     {"btnModifyEq", Press::Action, Qt::Key_Return},
+        {"btnModifyEq", Press::Action, Qt::Key_Escape}, {"btnModifyEq", Press::Space, Qt::Key_Return},
+        {"lstEQS", Press::DoubleClick, Qt::Key_Escape}, {"lstEQS", Press::DoubleClick, Qt::Key_Return}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(static_cast<int>(c.press)) + ", then " +
+                     QKeySequence(c.leave).toString().toStdString());
+        if (list->count() > 0)
+            list->setCurrentRow(0);
+        QWidget* from = project->Control(c.from);
+        ASSERT_TRUE(from != nullptr && from->isEnabled());
+        // Where the keyboard is when the control is pressed: on the page's tab, as after a click
+        // on it, unless the press takes it.
+        QWidget* before = c.press == Press::Action ? project->Tabs()->tabBar() : from;
+        before->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([before] { return before->hasFocus(); }, platformtest::kWaitLimit));
+        switch (c.press) {
+        case Press::Space:
+            QTest::keyClick(from, Qt::Key_Space);
+            break;
+        case Press::Action:
+            QAccessible::queryAccessibleInterface(from)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            break;
+        case Press::DoubleClick:
+            emit list->itemDoubleClicked(list->item(0));
+            break;
+        }
+        // A press action clicks after a moment, as the button shows itself pressed.
+        QPointer<TfrmFilterEditor> editor;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&editor] {
+                editor = frmFilterEditor;
+                return !editor.isNull() && editor->isAncestorOf(QApplication::focusWidget());
+            },
+            platformtest::kWaitLimit));
+        QTest::keyClick(QApplication::focusWidget(), c.leave);
+        // The editor goes, then its frame.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&editor] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return editor.isNull();
+            },
+            platformtest::kWaitLimit));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(
+            QTest::qWaitFor([from] { return QApplication::focusWidget() == from; }, platformtest::kWaitLimit))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() != nullptr
+                    ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                          QApplication::focusWidget()->objectName().toStdString()
+                    : std::string("nothing"));
+    }
+    EXPECT_EQ(project->filters.size(), 1u);
 }
 
 } // namespace

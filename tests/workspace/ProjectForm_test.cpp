@@ -14,6 +14,7 @@
 #include "workspace/ProjectLinks.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include "simulation/Lowpass.h"
+#include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
 #include <cmath>
@@ -99,6 +101,64 @@ TEST_F(ProjectWindowTest, NewProjectsShowTheirRecordsAndDerivedValues) {
     EXPECT_EQ(Edit(closed, "ReTune")->text().toStdString(), Val2Str(qkFrequency, 0, closed->Fc));
     // The radiator's resonance with its added mass as well.
     EXPECT_GT(main.Window(5)->box.Fsm, 0);
+}
+
+// A page that is not shown for the box type (the radiator's, the vents') is out of reach of
+// every key that moves between pages.
+TEST_F(ProjectWindowTest, NoKeyShowsAPageHiddenForTheBoxType) {
+    for (std::int32_t type = 0; type < kProjectBoxTypeCount; ++type) {
+        SCOPED_TRACE(BoxTypeName(type));
+        TfrmProject* window = NewProject(main, type);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(platformtest::HiddenPagesReached(*window->Tabs()), std::vector<std::string>{});
+        window->hide();
+    }
+}
+
+// Every control a user can reach says its name to a screen reader, on every page of every box
+// type; the text part of a combo box that takes typing is a control of its own.
+TEST_F(ProjectWindowTest, EveryControlHasAName) {
+    for (std::int32_t type = 0; type < kProjectBoxTypeCount; ++type) {
+        SCOPED_TRACE(BoxTypeName(type));
+        TfrmProject* window = NewProject(main, type);
+        ASSERT_NE(window, nullptr);
+        std::vector<std::string> unnamed;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            // The tab widget is named by its tabs, a combo box's parts and drop-down list by the
+            // combo box.
+            if (control->focusPolicy() == Qt::NoFocus || control->window() != window ||
+                qobject_cast<QTabWidget*>(control) != nullptr ||
+                qobject_cast<QComboBox*>(control->parentWidget()) != nullptr)
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            if (accessible->text(QAccessible::Name).isEmpty())
+                unnamed.push_back(control->metaObject()->className() +
+                                  (" " + control->objectName().toStdString()));
+            if (auto* combo = qobject_cast<QComboBox*>(control); combo != nullptr && combo->isEditable())
+                if (QAccessible::queryAccessibleInterface(combo->lineEdit())
+                        ->text(QAccessible::Name)
+                        .isEmpty())
+                    unnamed.push_back(control->objectName().toStdString() + "'s text");
+        }
+        EXPECT_EQ(unnamed, std::vector<std::string>{});
+    }
+    // Combo boxes that take typing are named by their captions.
+    TfrmProject* vented = main.Window(2);
+    ASSERT_EQ(vented->box.BType, pbVented);
+    const std::pair<const char*, const char*> captions[] = {{"sDrivers", "Num. of drivers"},
+                                                            {"FSDia", "Size"},
+                                                            {"RSDia", "Size"},
+                                                            {"FSDia2", "Height"},
+                                                            {"RSDia2", "Height"},
+                                                            {"FSEndCorrection", "End correction"},
+                                                            {"RSEndCorrection", "End correction"}};
+    for (const auto& [name, caption] : captions) {
+        auto* combo = qobject_cast<QComboBox*>(vented->Control(name));
+        ASSERT_NE(combo, nullptr) << name;
+        EXPECT_EQ(combo->accessibleName().toStdString(), caption) << name;
+        EXPECT_EQ(combo->lineEdit()->accessibleName().toStdString(), caption) << name;
+    }
 }
 
 TEST_F(ProjectWindowTest, FieldsAndChoicesAreFlatControls) {
