@@ -858,6 +858,17 @@ void TfrmMain::ReturnToPreviousWindow(const QObject* closing) {
     }
 }
 
+void TfrmMain::BringToFront(QMdiSubWindow* sub) {
+    if (sub == nullptr) {
+        return;
+    }
+    if (sub->isMinimized()) {
+        sub->showNormal();
+    }
+    sub->show();
+    mdiMain->setActiveSubWindow(sub);
+}
+
 void TfrmMain::GiveKeyboard(QMdiSubWindow* sub) {
     QWidget* window = sub->widget();
     if (window == nullptr) {
@@ -1265,6 +1276,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         }
     }
     for (IProjectWindow* project : projects) {
+        // The question names no project: the one it is about stands in front while it is asked.
+        if (project->Modified()) {
+            BringToFront(SubWindowOf(project->Widget()));
+        }
         if (!project->CloseQuery()) {
             event->ignore();
             return;

@@ -142,6 +142,7 @@ private:
     void SubWindowActivated(QMdiSubWindow* sub);
     void KeepInWorkspace(QMdiSubWindow* sub);
     TTilePlace PlaceOnGrid(const TScreenRect& place, const QWidget& window) const;
+    void BringToFront(QMdiSubWindow* sub);
     void GiveKeyboard(QMdiSubWindow* sub);
     void ReturnToPreviousWindow(const QObject* closing);
     void SplashText(const QString& text);
