@@ -4,7 +4,7 @@ so that the user sees which one a Yes or a No is about."""
 import os
 
 from harness import BorvikTestCase, ini_value, main, read_bytes, wait_until, write_project
-from steps import enter, followed
+from steps import enter, wait_followed
 
 FIRST = r"^\[1\]vented : Acme AAA$"
 SECOND = r"^\[2\]closed : Acme BBB$"
@@ -32,11 +32,12 @@ class QuitQuestionFront(BorvikTestCase):
         s, a = self.s, self.s.a11y()
         s.wait_window(r"^Confirm$")
         a.find(name=r"^Your project has changed, do you want to save\?$", role="label")
-        self.assertRegex(followed(s) or "", follows)
+        wait_followed(s, follows)
         project = a.child_window(caption)
         plot = a.child_window(r"^Transfer function magnitude")
-        self.assertNotEqual(a.title_bar_colour(project), a.title_bar_colour(plot),
-                            f"{caption} is not the active child window")
+        # Polled: the workspace may repaint a moment after the question shows.
+        wait_until(lambda: a.title_bar_colour(project) != a.title_bar_colour(plot),
+                   what=f"{caption} drawn as the active child window", session=s)
 
     def answer(self, button):
         s, a = self.s, self.s.a11y()
