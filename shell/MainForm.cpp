@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
+#include "platform/MdiFrame.h"
 #include "workspace/DragUtil.h"
 
 #include <QAction>
@@ -96,6 +97,8 @@ TfrmMain::TfrmMain(TAppLinks links, TMainStartup startup, QWidget* parent)
     // after the first placement, a smaller frame).
     mdiMain->viewport()->installEventFilter(this);
     setCentralWidget(mdiMain);
+    // Ctrl+F4 closes the child window in front, Ctrl+F6 and Ctrl+Shift+F6 go round them.
+    GiveChildWindowKeys(*mdiMain);
     connect(mdiMain, &QMdiArea::subWindowActivated, &m_WindowWatch,
             [this](QMdiSubWindow* sub) { SubWindowActivated(sub); });
 

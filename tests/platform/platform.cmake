@@ -10,4 +10,4 @@ borvik_test(platform_tests
 
 borvik_test(platform_ui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/QtDialogsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MdiFrameTest.cpp
-  LIBS borvik_platform_ui)
+  LIBS borvik_platform_ui Qt6::Test)
