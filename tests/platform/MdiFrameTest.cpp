@@ -142,9 +142,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override {
-        if (changed && platform::AppDialogs().MessageDlg("Changed. Save?", platform::MessageKind::Confirmation,
-                                                         platform::ButtonYes | platform::ButtonNo |
-                                                             platform::ButtonCancel) == platform::ButtonCancel) {
+        if (changed &&
+            platform::AppDialogs().MessageDlg("Changed. Save?", platform::MessageKind::Confirmation,
+                                              platform::ButtonYes | platform::ButtonNo |
+                                                  platform::ButtonCancel) == platform::ButtonCancel) {
             event->ignore();
             return;
         }
@@ -154,7 +155,8 @@ protected:
 
 // The keys a child's own system menu gives its Close item differ by platform: Ctrl+F4 and Ctrl+W
 // where the keyboard scheme is Windows' (as offscreen), Ctrl+W alone on X11.
-const QList<QKeySequence> kWindowsClose = {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)};
+const QList<QKeySequence> kWindowsClose = {QKeySequence(Qt::CTRL | Qt::Key_F4),
+                                           QKeySequence(Qt::CTRL | Qt::Key_W)};
 const QList<QKeySequence> kX11Close = {QKeySequence(Qt::CTRL | Qt::Key_W)};
 
 void GiveCloseItemKeys(QMdiSubWindow& frame, const QList<QKeySequence>& keys) {
@@ -212,8 +214,11 @@ TEST_F(MdiFrameTest, CtrlF6AndCtrlShiftF6BringTheNextAndThePreviousChildToTheFro
         Qt::KeyboardModifiers modifiers;
         int active;
     } steps[] = {
-        {Qt::ControlModifier, 1}, {Qt::ControlModifier, 2}, {Qt::ControlModifier | Qt::ShiftModifier, 1},
-        {Qt::ControlModifier | Qt::ShiftModifier, 3}, {Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::ControlModifier, 1},
+        {Qt::ControlModifier, 2},
+        {Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier, 3},
+        {Qt::ControlModifier | Qt::ShiftModifier, 2},
     };
     for (const auto& step : steps) {
         workspace.Press(Qt::Key_F6, step.modifiers);
