@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <system_error>
 
@@ -570,14 +571,45 @@ void TfrmMain::ApplyDesktopLayout() {
     if (!DesktopLayout.valid) {
         return;
     }
+    m_RestoredFrame = FrameMargins();
+    PlaceRestoredWindow();
+    // The window manager puts its frame around the window only once the window is on the screen;
+    // the layout is placed again when the frame is known.
+    if (QWindow* handle = windowHandle()) {
+        m_RestoreFramePending = true;
+        handle->installEventFilter(this);
+    }
+}
+
+TFrameMargins TfrmMain::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void TfrmMain::PlaceRestoredWindow() {
+    // The layout holds the inner area; the frame around it stays on the screen too.
     TScreenRect saved{DesktopLayout.MainLeft, DesktopLayout.MainTop, DesktopLayout.MainWidth,
                       DesktopLayout.MainHeight};
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        saved = ClampToArea(saved, {area.left(), area.top(), area.width(), area.height()});
+        saved = PlaceFramedWindow(saved, MarginsForPlacing(m_RestoredFrame, devicePixelRatio()),
+                                  {area.left(), area.top(), area.width(), area.height()});
     }
-    move(saved.left, saved.top);
-    resize(saved.width, saved.height);
+    setGeometry(saved.left, saved.top, saved.width, saved.height);
+}
+
+void TfrmMain::PlaceRestoredWindowInItsFrame() {
+    const TFrameMargins frame = FrameMargins();
+    if (frame == TFrameMargins{}) {
+        return; // not framed yet
+    }
+    m_RestoreFramePending = false;
+    if (frame != m_RestoredFrame) {
+        m_RestoredFrame = frame;
+        PlaceRestoredWindow();
+    }
 }
 
 void TfrmMain::OpenCommandLineFiles() {
@@ -1231,6 +1263,9 @@ void TfrmMain::ProjectListItemClick(const QString& fileName) {
 // Events.
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (m_RestoreFramePending && watched == windowHandle() && event->type() == QEvent::Expose) {
+        PlaceRestoredWindowInItsFrame();
+    }
     if (mdiMain != nullptr && watched == mdiMain->viewport() && event->type() == QEvent::Resize) {
         KeepPlotWindowInWorkspace();
     }

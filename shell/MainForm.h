@@ -137,6 +137,9 @@ private:
     void OpenCommandLineFiles();
     void ApplyToolbarRule();
     void ApplyDesktopLayout();
+    TFrameMargins FrameMargins() const;
+    void PlaceRestoredWindow();
+    void PlaceRestoredWindowInItsFrame();
     void PlacePlotWindow();
     void KeepPlotWindowInWorkspace();
     void SubWindowActivated(QMdiSubWindow* sub);
@@ -172,6 +175,8 @@ private:
     bool m_Closing = false;
     QString m_OpenFolder;
     QRect m_PlotStartPlace; // where the program put the plot window
+    TFrameMargins m_RestoredFrame; // the frame the saved layout was last placed with
+    bool m_RestoreFramePending = false;
     TCalculatorMenu m_CalculatorMenu;
 
     std::unique_ptr<IHelpSystem> m_Help;
