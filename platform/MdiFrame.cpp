@@ -1,5 +1,7 @@
 #include "platform/MdiFrame.h"
 
+#include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -23,4 +25,64 @@ void CentreFrame(QWidget& window) {
     if (const QWidget* area = frame->parentWidget())
         frame->move(std::max(0, (area->width() - frame->width()) / 2),
                     std::max(0, (area->height() - frame->height()) / 2));
+}
+
+namespace {
+
+enum class ChildKey { None, Close, Next, Previous };
+
+ChildKey ChildKeyOf(const QEvent& event) {
+    if (event.type() != QEvent::ShortcutOverride && event.type() != QEvent::KeyPress)
+        return ChildKey::None;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_F4 && held == Qt::ControlModifier)
+        return ChildKey::Close;
+    if (key.key() == Qt::Key_F6 && held == Qt::ControlModifier)
+        return ChildKey::Next;
+    if (key.key() == Qt::Key_F6 && held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return ChildKey::Previous;
+    return ChildKey::None;
+}
+
+// Watches the keys that reach the window holding the workspace. The key is claimed before any
+// shortcut sees it: a child's own system menu may carry Ctrl+F4 too (on some platforms), and two
+// shortcuts for one key would both do nothing.
+class ChildWindowKeys final : public QObject {
+public:
+    explicit ChildWindowKeys(QMdiArea& area) : QObject(&area), area_(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const ChildKey key = ChildKeyOf(*event);
+        if (key == ChildKey::None || area_.activeSubWindow() == nullptr)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            switch (key) {
+            case ChildKey::Close:
+                area_.activeSubWindow()->close();
+                break;
+            case ChildKey::Next:
+                area_.activateNextSubWindow();
+                break;
+            case ChildKey::Previous:
+                area_.activatePreviousSubWindow();
+                break;
+            case ChildKey::None:
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QMdiArea& area_;
+};
+
+} // namespace
+
+void GiveChildWindowKeys(QMdiArea& area) {
+    // Keys pressed anywhere in the window pass up to it unless a field takes them.
+    area.window()->installEventFilter(new ChildWindowKeys(area));
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The frames of the fixed tool windows in the main window's workspace.
+// The frames of the fixed tool windows in the main window's workspace, and the keys every child
+// window of the workspace takes.
 
+class QMdiArea;
 class QWidget;
 
 // Gives the workspace frame around `window` a title bar with the system menu, the minimise and
@@ -13,3 +15,9 @@ void MakeFixedFrame(QWidget& window);
 // Places the workspace frame around `window` in the middle of the workspace, its size from its
 // contents. Nothing happens to a window without such a frame.
 void CentreFrame(QWidget& window);
+
+// Gives the child windows of `area` the keys of an MDI frame, wherever the keyboard is in the
+// window that holds the area: Ctrl+F4 closes the active child (through its own close question,
+// which may keep it open), Ctrl+F6 and Ctrl+Shift+F6 bring the next and the previous child to
+// the front. Call it once the area sits in that window.
+void GiveChildWindowKeys(QMdiArea& area);

@@ -43,3 +43,24 @@ struct TScreenRect {
     bool operator==(const TScreenRect&) const = default;
 };
 TScreenRect ClampToArea(const TScreenRect& window, const TScreenRect& area);
+
+// How far a top-level window's frame (title bar and borders, drawn by the window manager)
+// reaches beyond its inner area on each side.
+struct TFrameMargins {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    bool operator==(const TFrameMargins&) const = default;
+};
+
+// The inner area a saved main window is restored to: moved, and shrunk where it must be, so that
+// the whole window with its frame lies inside `area`; the title bar stays in reach. Margins below
+// 0 count as 0.
+TScreenRect PlaceFramedWindow(const TScreenRect& inner, const TFrameMargins& frame, const TScreenRect& area);
+
+// The margins a window reports in its own pixels, made safe for placing it: under a scale factor
+// they come rounded from the screen's pixels, and so does the window's place; one more pixel on
+// each side keeps the frame's outermost screen pixel on the screen.
+TFrameMargins MarginsForPlacing(const TFrameMargins& reported, double devicePixelRatio);

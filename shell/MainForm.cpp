@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
 #include "platform/Folders.h"
+#include "platform/MdiFrame.h"
 #include "workspace/DragUtil.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <system_error>
 
@@ -96,6 +98,8 @@ TfrmMain::TfrmMain(TAppLinks links, TMainStartup startup, QWidget* parent)
     // after the first placement, a smaller frame).
     mdiMain->viewport()->installEventFilter(this);
     setCentralWidget(mdiMain);
+    // Ctrl+F4 closes the child window in front, Ctrl+F6 and Ctrl+Shift+F6 go round them.
+    GiveChildWindowKeys(*mdiMain);
     connect(mdiMain, &QMdiArea::subWindowActivated, &m_WindowWatch,
             [this](QMdiSubWindow* sub) { SubWindowActivated(sub); });
 
@@ -567,14 +571,45 @@ void TfrmMain::ApplyDesktopLayout() {
     if (!DesktopLayout.valid) {
         return;
     }
+    m_RestoredFrame = FrameMargins();
+    PlaceRestoredWindow();
+    // The window manager puts its frame around the window only once the window is on the screen;
+    // the layout is placed again when the frame is known.
+    if (QWindow* handle = windowHandle()) {
+        m_RestoreFramePending = true;
+        handle->installEventFilter(this);
+    }
+}
+
+TFrameMargins TfrmMain::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void TfrmMain::PlaceRestoredWindow() {
+    // The layout holds the inner area; the frame around it stays on the screen too.
     TScreenRect saved{DesktopLayout.MainLeft, DesktopLayout.MainTop, DesktopLayout.MainWidth,
                       DesktopLayout.MainHeight};
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        saved = ClampToArea(saved, {area.left(), area.top(), area.width(), area.height()});
+        saved = PlaceFramedWindow(saved, MarginsForPlacing(m_RestoredFrame, devicePixelRatio()),
+                                  {area.left(), area.top(), area.width(), area.height()});
     }
-    move(saved.left, saved.top);
-    resize(saved.width, saved.height);
+    setGeometry(saved.left, saved.top, saved.width, saved.height);
+}
+
+void TfrmMain::PlaceRestoredWindowInItsFrame() {
+    const TFrameMargins frame = FrameMargins();
+    if (frame == TFrameMargins{}) {
+        return; // not framed yet
+    }
+    m_RestoreFramePending = false;
+    if (frame != m_RestoredFrame) {
+        m_RestoredFrame = frame;
+        PlaceRestoredWindow();
+    }
 }
 
 void TfrmMain::OpenCommandLineFiles() {
@@ -856,6 +891,17 @@ void TfrmMain::ReturnToPreviousWindow(const QObject* closing) {
         });
         return;
     }
+}
+
+void TfrmMain::BringToFront(QMdiSubWindow* sub) {
+    if (sub == nullptr) {
+        return;
+    }
+    if (sub->isMinimized()) {
+        sub->showNormal();
+    }
+    sub->show();
+    mdiMain->setActiveSubWindow(sub);
 }
 
 void TfrmMain::GiveKeyboard(QMdiSubWindow* sub) {
@@ -1217,6 +1263,9 @@ void TfrmMain::ProjectListItemClick(const QString& fileName) {
 // Events.
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (m_RestoreFramePending && watched == windowHandle() && event->type() == QEvent::Expose) {
+        PlaceRestoredWindowInItsFrame();
+    }
     if (mdiMain != nullptr && watched == mdiMain->viewport() && event->type() == QEvent::Resize) {
         KeepPlotWindowInWorkspace();
     }
@@ -1265,6 +1314,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
         }
     }
     for (IProjectWindow* project : projects) {
+        // The question names no project: the one it is about stands in front while it is asked.
+        if (project->Modified()) {
+            BringToFront(SubWindowOf(project->Widget()));
+        }
         if (!project->CloseQuery()) {
             event->ignore();
             return;

@@ -137,11 +137,15 @@ private:
     void OpenCommandLineFiles();
     void ApplyToolbarRule();
     void ApplyDesktopLayout();
+    TFrameMargins FrameMargins() const;
+    void PlaceRestoredWindow();
+    void PlaceRestoredWindowInItsFrame();
     void PlacePlotWindow();
     void KeepPlotWindowInWorkspace();
     void SubWindowActivated(QMdiSubWindow* sub);
     void KeepInWorkspace(QMdiSubWindow* sub);
     TTilePlace PlaceOnGrid(const TScreenRect& place, const QWidget& window) const;
+    void BringToFront(QMdiSubWindow* sub);
     void GiveKeyboard(QMdiSubWindow* sub);
     void ReturnToPreviousWindow(const QObject* closing);
     void SplashText(const QString& text);
@@ -171,6 +175,8 @@ private:
     bool m_Closing = false;
     QString m_OpenFolder;
     QRect m_PlotStartPlace; // where the program put the plot window
+    TFrameMargins m_RestoredFrame; // the frame the saved layout was last placed with
+    bool m_RestoreFramePending = false;
     TCalculatorMenu m_CalculatorMenu;
 
     std::unique_ptr<IHelpSystem> m_Help;

@@ -410,12 +410,13 @@ class Session:
 
     # --- X windows ------------------------------------------------------------------------
 
-    def _x(self, command, check=True, timeout=DEFAULT_TIMEOUT):
+    def _x(self, command, check=True, timeout=DEFAULT_TIMEOUT, binary=False):
         result = subprocess.run(command, env=self.environment(), stdin=subprocess.DEVNULL,
-                                capture_output=True, text=True, timeout=timeout)
+                                capture_output=True, text=not binary, timeout=timeout)
         if result.returncode != 0:
             if check:
-                raise E2EError(f"{' '.join(command)} failed: {result.stderr.strip()}")
+                stderr = result.stderr.decode(errors="replace") if binary else result.stderr
+                raise E2EError(f"{' '.join(command)} failed: {stderr.strip()}")
             return None
         return result.stdout
 
@@ -553,6 +554,15 @@ class Session:
     def screenshot(self, path):
         self._x(["import", "-window", "root", path], check=False)
         return path
+
+    def pixels(self, rect):
+        """The colours the screen shows in `rect`, row by row, as (red, green, blue)."""
+        data = self._x(["import", "-window", "root", "-crop",
+                        f"{rect.width}x{rect.height}+{rect.x}+{rect.y}", "-depth", "8", "rgb:-"],
+                       binary=True)
+        if len(data) != rect.width * rect.height * 3:
+            raise E2EError(f"the screen gave {len(data)} bytes for {rect}")
+        return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
 
     def screenshot_failure(self, what):
         os.makedirs(self.artifacts, exist_ok=True)
@@ -774,6 +784,18 @@ class A11y:
         inner = [self.extents(child) for child in self.children(frame)]
         top = min((box.y for box in inner if box.height > 0), default=outer.y + 16)
         self.session.click(outer.x + outer.width // 3, (outer.y + top) // 2)
+
+    def title_bar_colour(self, frame):
+        """The colour of a child window's title bar as the screen shows it (the commonest one
+        along its middle, past the icon and the boxes): the workspace draws the active child's
+        title bar in its own colour, also while a dialog has the keyboard."""
+        outer = self.extents(frame)
+        inner = [self.extents(child) for child in self.children(frame)]
+        top = min((box.y for box in inner if box.height > 0), default=outer.y + 16)
+        margin = min(60, outer.width // 4)
+        row = self.session.pixels(Rect(outer.x + margin, (outer.y + top) // 2,
+                                       max(1, outer.width - 2 * margin), 1))
+        return max(set(row), key=row.count)
 
     def is_active(self, frame):
         """Whether a child window inside the main window is the active one."""

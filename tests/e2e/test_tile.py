@@ -33,7 +33,23 @@ class Tile(BorvikTestCase):
         self.assertEqual(after, before, "tiling moved or resized the main window")
         self.assertTrue(s.screen_rect().contains(after), f"main window {after} off screen")
         workspace = a.extents(a.workspace())
+        self.assert_tiled_inside(workspace)
         return main_window, workspace
+
+    def assert_tiled_inside(self, workspace):
+        """Every tiled window lies wholly inside the workspace, as the screen shows them."""
+        s, a = self.s, self.s.a11y()
+
+        def outside():
+            return [(name, a.extents(node)) for name, node in a.child_windows()
+                    if not workspace.contains(a.extents(node))]
+
+        try:
+            wait_until(lambda: not outside(), what="the tiled windows inside the workspace",
+                       session=s)
+        except AssertionError:
+            raise AssertionError(f"tiled windows leave the workspace {workspace}: "
+                                 f"{outside()}") from None
 
     def assert_opens_on_screen(self, open_it, caption):
         s, a = self.s, self.s.a11y()

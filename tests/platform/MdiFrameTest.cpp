@@ -1,6 +1,9 @@
-// The frames of the fixed tool windows in a workspace: their title-bar boxes and their place.
+// The frames of the fixed tool windows in a workspace: their title-bar boxes and their place; and
+// the keys every child window of a workspace takes.
 
 #include "platform/MdiFrame.h"
+
+#include "platform/Dialogs.h"
 
 #include "tests/platform/TestApplication.h"
 
@@ -9,11 +12,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -116,6 +124,143 @@ TEST_F(MdiFrameTest, AWindowWithoutAFrameIsLeftAsItIs) {
     CentreFrame(window);
     EXPECT_EQ(window.windowFlags(), flags);
     EXPECT_EQ(window.pos(), QPoint(40, 50));
+}
+
+// A child window with a field, which asks before it closes while it holds a change, as a
+// project window does: Cancel keeps it open.
+class ChangedWindow : public QWidget {
+public:
+    explicit ChangedWindow(const QString& caption) {
+        setWindowTitle(caption);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        layout->addWidget(field);
+    }
+    QLineEdit* field = nullptr;
+    bool changed = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (changed &&
+            platform::AppDialogs().MessageDlg("Changed. Save?", platform::MessageKind::Confirmation,
+                                              platform::ButtonYes | platform::ButtonNo |
+                                                  platform::ButtonCancel) == platform::ButtonCancel) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+};
+
+// The keys a child's own system menu gives its Close item differ by platform: Ctrl+F4 and Ctrl+W
+// where the keyboard scheme is Windows' (as offscreen), Ctrl+W alone on X11.
+const QList<QKeySequence> kWindowsClose = {QKeySequence(Qt::CTRL | Qt::Key_F4),
+                                           QKeySequence(Qt::CTRL | Qt::Key_W)};
+const QList<QKeySequence> kX11Close = {QKeySequence(Qt::CTRL | Qt::Key_W)};
+
+void GiveCloseItemKeys(QMdiSubWindow& frame, const QList<QKeySequence>& keys) {
+    for (QAction* item : frame.systemMenu()->actions())
+        if (item->text() == QMdiSubWindow::tr("&Close"))
+            item->setShortcuts(keys);
+}
+
+// A window with a workspace of three child windows, the keyboard in the last one's field.
+struct ThreeChildren {
+    explicit ThreeChildren(const QList<QKeySequence>& closeItemKeys = kX11Close) {
+        window.resize(900, 700);
+        auto* area = new QMdiArea(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(area);
+        mdi = area;
+        GiveChildWindowKeys(*area);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            children[i] = new ChangedWindow(QStringLiteral("Child %1").arg(i + 1));
+            frames[i] = area->addSubWindow(children[i]);
+            GiveCloseItemKeys(*frames[i], closeItemKeys);
+            frames[i]->show();
+        }
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, platformtest::kWaitLimit));
+        area->setActiveSubWindow(frames[2]);
+        children[2]->field->setFocus();
+    }
+
+    // Presses `key` with `modifiers` where the keyboard is, as the user does.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    int Active() const {
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames[i] != nullptr && mdi->activeSubWindow() == frames[i])
+                return static_cast<int>(i) + 1;
+        return 0;
+    }
+
+    QWidget window;
+    QMdiArea* mdi = nullptr;
+    std::array<QPointer<ChangedWindow>, 3> children;
+    std::array<QPointer<QMdiSubWindow>, 3> frames;
+};
+
+TEST_F(MdiFrameTest, CtrlF6AndCtrlShiftF6BringTheNextAndThePreviousChildToTheFront) {
+    ThreeChildren workspace;
+    ASSERT_EQ(workspace.Active(), 3);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        int active;
+    } steps[] = {
+        {Qt::ControlModifier, 1},
+        {Qt::ControlModifier, 2},
+        {Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::ControlModifier | Qt::ShiftModifier, 3},
+        {Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const auto& step : steps) {
+        workspace.Press(Qt::Key_F6, step.modifiers);
+        EXPECT_EQ(workspace.Active(), step.active);
+        // The keyboard moves along into the child in front.
+        EXPECT_TRUE(workspace.frames[static_cast<std::size_t>(step.active - 1)]->isAncestorOf(
+            QApplication::focusWidget()));
+    }
+}
+
+TEST_F(MdiFrameTest, CtrlF4ClosesTheActiveChildThroughItsQuestion) {
+    for (const auto& closeItemKeys : {kX11Close, kWindowsClose}) {
+        SCOPED_TRACE(closeItemKeys.front().toString().toStdString());
+        platform::ScriptedDialogs dialogs;
+        platform::ScopedDialogs installed(dialogs);
+        ThreeChildren workspace(closeItemKeys);
+        workspace.children[2]->changed = true;
+
+        // A changed child asks; Cancel keeps it open and in front.
+        dialogs.messageAnswers = {platform::ButtonCancel};
+        workspace.Press(Qt::Key_F4, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(workspace.children[2]);
+        EXPECT_EQ(workspace.Active(), 3);
+
+        // No lets it close; the other children stay.
+        dialogs.messageAnswers = {platform::ButtonNo};
+        workspace.Press(Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_FALSE(workspace.children[2]);
+        EXPECT_TRUE(workspace.children[0]);
+        EXPECT_TRUE(workspace.children[1]);
+
+        // An unchanged child closes without a question.
+        workspace.mdi->setActiveSubWindow(workspace.frames[0]);
+        workspace.children[0]->field->setFocus();
+        workspace.Press(Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_FALSE(workspace.children[0]);
+        EXPECT_TRUE(workspace.children[1]);
+        EXPECT_EQ(dialogs.unscripted, 0);
+    }
 }
 
 } // namespace

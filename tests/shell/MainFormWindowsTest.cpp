@@ -350,6 +350,74 @@ TEST_F(MainFormWindowsTest, CancelAtTheQuitQuestionOfALaterProjectKeepsTheEarlie
         EXPECT_FALSE(main->Proj(n).used) << n;
 }
 
+// Answers from a script, as ScriptedDialogs does, and notes at each message which project was
+// in front while it was asked: the active project and the workspace's active window, shown.
+class FrontAtEachQuestion final : public platform::Dialogs {
+public:
+    FrontAtEachQuestion(platform::ScriptedDialogs& script, TfrmMain& main) : script_(script), main_(main) {}
+
+    platform::MessageButton Message(const platform::MessageRequest& request) override {
+        const QMdiSubWindow* front = main_.MdiArea()->activeSubWindow();
+        activeProjects.push_back(main_.ActiveProject());
+        fronts.push_back(front != nullptr && !front->isMinimized() ? front->widget() : nullptr);
+        return script_.Message(request);
+    }
+    std::vector<std::string> OpenFiles(const platform::FileRequest& request) override {
+        return script_.OpenFiles(request);
+    }
+    std::optional<std::string> SaveFile(const platform::FileRequest& request) override {
+        return script_.SaveFile(request);
+    }
+    std::optional<std::int32_t> ChooseColour(const platform::ColourRequest& request) override {
+        return script_.ChooseColour(request);
+    }
+
+    std::vector<int> activeProjects;
+    std::vector<const QWidget*> fronts; // null: none, or minimised
+
+private:
+    platform::ScriptedDialogs& script_;
+    TfrmMain& main_;
+};
+
+// The quit question names no project: the one it is about stands in front while it is asked, so
+// that its caption and the plot window's project button show which one it is.
+TEST_F(MainFormWindowsTest, AtQuitTheProjectAskedAboutIsInFrontWhileTheQuestionShows) {
+    auto main = Start();
+    for (int n = 1; n <= 4; ++n)
+        ASSERT_TRUE(main->OpenProjectFile(project));
+    for (int n : {1, 3}) {
+        auto* window = dynamic_cast<TfrmProject*>(main->Proj(n).window);
+        ASSERT_NE(window, nullptr);
+        window->SetModified();
+    }
+    const QWidget* first = main->Proj(1).window->Widget();
+    const QWidget* third = main->Proj(3).window->Widget();
+    // An unchanged project is in front, a changed one minimised.
+    FrameOf(*main, 3)->showMinimized();
+    main->MdiArea()->setActiveSubWindow(FrameOf(*main, 4));
+    ASSERT_EQ(main->ActiveProject(), 4);
+
+    FrontAtEachQuestion watch(dialogs, *main);
+    platform::ScopedDialogs watched(watch);
+
+    // Cancel at the first question: that project stays in front, nothing closes.
+    dialogs.messageAnswers = {platform::ButtonCancel};
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(watch.activeProjects, (std::vector<int>{1}));
+    EXPECT_EQ(watch.fronts, (std::vector<const QWidget*>{first}));
+    EXPECT_EQ(main->ActiveProject(), 1);
+
+    // No to both: each question with its own project in front, the minimised one shown again.
+    watch.activeProjects.clear();
+    watch.fronts.clear();
+    dialogs.messageAnswers = {platform::ButtonNo, platform::ButtonNo};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(watch.activeProjects, (std::vector<int>{1, 3}));
+    EXPECT_EQ(watch.fronts, (std::vector<const QWidget*>{first, third}));
+    EXPECT_EQ(dialogs.messages.size(), 3u);
+}
+
 TEST_F(MainFormWindowsTest, ANewFrequencyRangeFromTheOptionsReachesThePlotAxis) {
     auto main = Start();
     auto* plot = dynamic_cast<TfrmPlotWindow*>(main->PlotWindow());

@@ -291,6 +291,71 @@ TEST(DesktopLayout, ClampsToTheScreenThereNow) {
     EXPECT_EQ(ClampToArea({0, 0, 800, 600}, {1280, 0, 1920, 1080}), (TScreenRect{1280, 0, 800, 600}));
 }
 
+// A restored main window keeps its whole frame on the screen: the title bar above the inner area
+// and the borders around it count. Frames as a window manager draws them at 100 % (a 20-pixel
+// title bar, 5 below) and at 150 % in the program's own pixels.
+TEST(DesktopLayout, ARestoredWindowKeepsItsWholeFrameOnTheScreen) {
+    const TScreenRect screen{0, 0, 1920, 1200};
+    const TScreenRect scaled{0, 0, 1280, 800};
+    const TScreenRect belowAPanel{0, 30, 1920, 1170};
+    const TFrameMargins frame{1, 20, 1, 5};
+    const TFrameMargins frameScaled{1, 14, 1, 4};
+    struct Case {
+        const char* what;
+        TScreenRect saved;
+        TFrameMargins frame;
+        TScreenRect area;
+        TScreenRect placed;
+    };
+    const std::vector<Case> cases = {
+        {"fits", {100, 100, 900, 500}, frame, screen, {100, 100, 900, 500}},
+        {"above", {100, -300, 900, 500}, frame, screen, {100, 20, 900, 500}},
+        {"title bar just above", {100, 10, 900, 500}, frame, screen, {100, 20, 900, 500}},
+        {"below", {200, 750, 900, 500}, frame, screen, {200, 695, 900, 500}},
+        {"left", {-400, 100, 900, 500}, frame, screen, {1, 100, 900, 500}},
+        {"right", {1500, 100, 900, 500}, frame, screen, {1019, 100, 900, 500}},
+        {"larger than the screen", {0, 0, 3000, 2000}, frame, screen, {1, 20, 1918, 1175}},
+        {"above at 150 %", {100, -300, 900, 500}, frameScaled, scaled, {100, 14, 900, 500}},
+        {"below at 150 %", {200, 500, 900, 500}, frameScaled, scaled, {200, 296, 900, 500}},
+        {"below a panel", {100, -300, 900, 500}, frame, belowAPanel, {100, 50, 900, 500}},
+        {"no frame", {100, -300, 900, 500}, {}, screen, {100, 0, 900, 500}},
+        {"margins below 0", {100, -300, 900, 500}, {-5, -5, -5, -5}, screen, {100, 0, 900, 500}},
+        {"no overflow", {2147483000, 2147483000, 2147483000, 10}, frame, screen, {1, 1185, 1918, 10}},
+    };
+    for (const Case& c : cases) {
+        const TScreenRect placed = PlaceFramedWindow(c.saved, c.frame, c.area);
+        EXPECT_EQ(placed, c.placed) << c.what << ": " << placed.left << "," << placed.top << " "
+                                    << placed.width << "x" << placed.height;
+        // The frame around it lies on the screen whenever the screen can hold it.
+        const std::int64_t frameLeft = std::int64_t{placed.left} - std::max(c.frame.left, 0);
+        const std::int64_t frameTop = std::int64_t{placed.top} - std::max(c.frame.top, 0);
+        const std::int64_t frameRight = std::int64_t{placed.left} + placed.width + std::max(c.frame.right, 0);
+        const std::int64_t frameBottom =
+            std::int64_t{placed.top} + placed.height + std::max(c.frame.bottom, 0);
+        EXPECT_GE(frameLeft, c.area.left) << c.what;
+        EXPECT_GE(frameTop, c.area.top) << c.what;
+        EXPECT_LE(frameRight, std::int64_t{c.area.left} + c.area.width) << c.what;
+        EXPECT_LE(frameBottom, std::int64_t{c.area.top} + c.area.height) << c.what;
+    }
+}
+
+// Under a scale factor the reported margins are rounded: one more pixel each side is placed.
+TEST(DesktopLayout, UnderAScaleFactorTheFrameCountsOnePixelMoreEachSide) {
+    struct Case {
+        TFrameMargins reported;
+        double ratio;
+        TFrameMargins placed;
+    };
+    const std::vector<Case> cases = {
+        {{1, 20, 1, 5}, 1.0, {1, 20, 1, 5}},   {{1, 14, 1, 3}, 1.5, {2, 15, 2, 4}},
+        {{0, 0, 0, 0}, 1.5, {1, 1, 1, 1}},     {{1, 10, 1, 3}, 2.0, {2, 11, 2, 4}},
+        {{-3, 14, 1, 3}, 1.25, {1, 15, 2, 4}}, {{2147483647, 0, 0, 0}, 1.5, {2147483647, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MarginsForPlacing(c.reported, c.ratio), c.placed) << c.ratio;
+    }
+}
+
 } // namespace
 
 namespace {
