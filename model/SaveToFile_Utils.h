@@ -45,9 +45,6 @@ struct TReadReport {
     bool HasNotes() const { return !unusable.empty() || !warnings.empty(); }
 };
 
-// Limits on what a file can make the reader build; MaximumFilterCount is in ProjectRecords.h.
-inline constexpr std::int32_t MaximumVentCount = VentCountRange.High;
-
 // The writers answer false when the INI layer refused a value; a save then fails.
 // ParState is written as the letters N, E and C; any other letter reads and writes as E.
 

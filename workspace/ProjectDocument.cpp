@@ -109,9 +109,9 @@ void CleanVent(TVentData& vent) {
     for (double* value : {&vent.Fb, &vent.Vb, &vent.dia1, &vent.dia2, &vent.carea, &vent.len,
                           &vent.endcorrection, &vent.firstResonance})
         Clean(*value);
-    if (vent.Num < 1 || vent.Num > kMaxVentCount)
+    if (!VentCountRange.Holds(vent.Num))
         vent.Num = 1;
-    if (vent.Shape != 1 && vent.Shape != 2)
+    if (!VentShapeRange.Holds(vent.Shape))
         vent.Shape = 1;
 }
 
@@ -193,7 +193,7 @@ void TProjectDocument::Start(int mode, const std::string& userName) {
             vent->Shape = 1;
             vent->crosscalc = true;
             vent->endcorrection = DefaultVentEndCorrection;
-            if (vent->Num < 1 || vent->Num > kMaxVentCount)
+            if (!VentCountRange.Holds(vent->Num))
                 vent->Num = 1;
         }
         SetDefaultVentSizes();

@@ -28,7 +28,6 @@ std::int32_t NewProjectColor(std::int32_t boxType);
 inline constexpr std::array<double, 5> kVentPresetDiameters = {0.047, 0.068, 0.082, 0.102, 0.14};
 // The preset selected in a new project's size lists.
 inline constexpr int kVentPresetDefault = 3;
-inline constexpr int kMaxVentCount = VentCountRange.High;
 inline constexpr int kMaxDriverCount = 10;
 
 // The end-correction item that matches a factor exactly, or -1.

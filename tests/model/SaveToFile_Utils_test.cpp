@@ -476,7 +476,7 @@ TEST_F(FileSectionsTest, HostileIntegersAreBounded) {
 
     TVentData vent;
     ReadVent(Document("[VentRear]\nNum=1000000\nShape=7\n"), vent, "Rear");
-    EXPECT_EQ(vent.Num, MaximumVentCount);
+    EXPECT_EQ(vent.Num, VentCountRange.High);
     EXPECT_EQ(vent.Shape, 1);
     ReadVent(Document("[VentRear]\nNum=-4\n"), vent, "Rear");
     EXPECT_EQ(vent.Num, 1);
@@ -1297,7 +1297,7 @@ TEST_F(FileSectionsTest, HostileValuesUnderEveryKeyKeepTheRecordsValid) {
         EXPECT_LE(project.box.Npr, 1000);
         for (const TVentData* vent : {&project.box.FrontVent, &project.box.RearVent}) {
             EXPECT_GE(vent->Num, 1);
-            EXPECT_LE(vent->Num, MaximumVentCount);
+            EXPECT_LE(vent->Num, VentCountRange.High);
             EXPECT_TRUE(vent->Shape == 1 || vent->Shape == 2);
             EXPECT_TRUE(std::isfinite(vent->len) && std::isfinite(vent->endcorrection));
         }

@@ -417,7 +417,7 @@ TEST_F(ProjectDocumentTest, NonFiniteNumbersOfAFileReadAsZero) {
     doc.VentUpdate();
     EXPECT_EQ(doc.box.Vr, 0);
     EXPECT_GE(doc.box.RearVent.Num, 1);
-    EXPECT_LE(doc.box.RearVent.Num, kMaxVentCount);
+    EXPECT_LE(doc.box.RearVent.Num, VentCountRange.High);
     EXPECT_EQ(doc.box.RearVent.Shape, 1);
     EXPECT_TRUE(std::isfinite(doc.box.RearVent.len));
     EXPECT_GT(doc.box.T, 0); // the air of the settings
