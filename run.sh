@@ -25,8 +25,12 @@ esac
   cmake --build "$build_dir" -j "$(nproc)" --target "$program"
 )
 
+# Borvik lands in the build folder itself, Ostrel in its own sub-folder of the same name: the
+# program is the executable file, never the folder.
 exe="$build_dir/$program"
-[ -x "$exe" ] || exe=$(find "$build_dir" -maxdepth 3 -type f -name "$program" -perm -u+x | head -n 1)
+if [ ! -f "$exe" ] || [ ! -x "$exe" ]; then
+  exe=$(find "$build_dir" -maxdepth 3 -type f -name "$program" -perm -u+x | sort | head -n 1)
+fi
 if [ -z "$exe" ]; then
   echo "No runnable '$program' has been built." >&2
   exit 1
