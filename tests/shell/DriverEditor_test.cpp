@@ -11,6 +11,7 @@
 #include "shell/DriverEditorFields.h"
 #include "shell/DriverParameterErrors.h"
 #include "shell/Settings.h"
+#include "tests/flatctl/HeldTexts.h"
 #include "tests/shell/WindowTestSupport.h"
 #include "workspace/DragUtil.h"
 
@@ -540,6 +541,23 @@ TEST_F(DriverEditorTest, ACommentSavesBackAsItWasReadPlusWhatWasTyped) {
         dialogs.saveAnswers.push_back(saved.string());
         editor->btnSaveClick();
         EXPECT_EQ(platform::IniFile(saved).ReadString("Driver", "Comment", ""), row.saved + "!");
+    }
+}
+
+// The driver editor and the project window take a text back from their memo by the same rule.
+TEST_F(DriverEditorTest, ACommentTakenBackIsTheTextItWasShownPlusWhatWasTyped) {
+    auto* comment = editor->findChild<TFlatMemo*>("memoComment");
+    for (const auto& row : heldtexts::MultiLineTexts()) {
+        SCOPED_TRACE(row.name);
+        TDriverObject shown;
+        shown.Assign(editor->Driver());
+        shown.Data.Comment = row.text;
+        editor->ShowDriver(shown);
+        comment->moveCursor(QTextCursor::End);
+        QTest::keyClicks(comment, "!");
+        editor->FieldsToDriver();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+        EXPECT_EQ(editor->Driver().Data.Comment, row.text + "!");
     }
 }
 
