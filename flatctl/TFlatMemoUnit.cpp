@@ -10,7 +10,7 @@ namespace {
 
 // The block-format property that marks the block after a break of the text given other than
 // "\n": the break's index in m_GivenBreaks.
-constexpr int GivenBreakProperty = QTextFormat::UserProperty + 0x4D42;
+constexpr int GivenBreakProperty = QTextFormat::UserProperty;
 
 // The length of what a document takes for a block separator at `at` in a stored text, or 0 when
 // there is none there: a line break, and the characters the document marks a frame's start and
