@@ -90,3 +90,15 @@ QString WithoutBlanksAround(const QString& text, bool oneLine) {
     const TBlanksAround blanks = BlanksAround(text, oneLine);
     return text.sliced(blanks.leading, text.size() - blanks.leading - blanks.trailing);
 }
+
+std::string OneLineAsStored(const std::string& text) {
+    return WithoutBlanksAround(QString::fromStdString(text), true).toStdString();
+}
+
+QString FromCrLf(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string ToCrLf(const QString& text) {
+    return QString(text).replace(u'\n', QStringLiteral("\r\n")).toStdString();
+}

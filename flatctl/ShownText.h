@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 // The most characters a one-line edit holds: QLineEdit's own limit, beyond which it cuts a text
 // it is given.
 inline constexpr qsizetype EditTextBound = 32767;
@@ -49,3 +51,11 @@ struct TBlanksAround {
 TBlanksAround BlanksAround(QStringView text, bool oneLine);
 // The text without them: what a field that trims at entry holds.
 QString WithoutBlanksAround(const QString& text, bool oneLine);
+// A one-line text, in UTF-8, as a profile file gives it back: without the blanks around it.
+std::string OneLineAsStored(const std::string& text);
+
+// A multi-line text as the file readers give it, with CR LF breaks, as a memo shows it: each CR LF
+// a "\n", every other character, a lone CR included, as it is.
+QString FromCrLf(const std::string& text);
+// A memo's text back as the files hold it: each "\n" a CR LF.
+std::string ToCrLf(const QString& text);

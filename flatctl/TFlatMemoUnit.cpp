@@ -1,16 +1,29 @@
 #include "flatctl/TFlatMemoUnit.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include <algorithm>
-#include <utility>
-
 namespace {
 
-constexpr QChar ParagraphBreak(QChar::ParagraphSeparator);
+// The block-format property that marks the block after a break of the text given other than
+// "\n": the break's index in m_GivenBreaks.
+constexpr int GivenBreakProperty = QTextFormat::UserProperty;
+
+// The length of what a document takes for a block separator at `at` in a stored text, or 0 when
+// there is none there: a line break, and the characters the document marks a frame's start and
+// end with.
+qsizetype BreakLength(QStringView text, qsizetype at) {
+    const QChar c = text[at];
+    if (c == u'\r')
+        return at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+    return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xFDD0) ||
+                   c == QChar(0xFDD1)
+               ? 1
+               : 0;
+}
 
 } // namespace
 
@@ -25,15 +38,12 @@ TFlatMemo::TFlatMemo(QWidget* parent) : TFlatFramed(parent) {
     setCornerWidget(corner);
     // The wrap is judged before the layout takes the change in, so that no line is laid out in a
     // wrap mode that would search a long run for a place to break.
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
-        JudgeWrap(position, added);
-        FollowEdit(position, removed, added);
-    });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { JudgeWrap(position, added); });
     InitFrame();
 }
 
 void TFlatMemo::ShowStoredText(const QString& text) {
-    m_Showing = true;
     const TShownText shown = ShownMemoText(text);
     const QTextOption::WrapMode mode =
         WrapsAnywhere(shown.text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -45,86 +55,110 @@ void TFlatMemo::ShowStoredText(const QString& text) {
         setWordWrapMode(mode);
     }
     ShowCut(!shown.whole, text.size());
-    setPlainText(shown.text);
-    m_Showing = false;
     m_Given = text;
-    m_Raw = document()->toRawText();
-    m_Breaks.clear();
-    if (!shown.whole)
+    m_GivenBreaks.clear();
+    if (!shown.whole) {
+        setPlainText(shown.text);
         return;
-    // The document made each break of the text one paragraph separator, a CR LF included.
-    const QStringView given(text);
-    qsizetype at = 0;
-    for (const QChar c : std::as_const(m_Raw)) {
-        if (c != ParagraphBreak) {
-            ++at;
+    }
+    // Every break becomes a block of its own, a line separator too: within a block it could not be
+    // told from one the user makes.
+    QString lines;
+    lines.reserve(text.size());
+    std::vector<int> marked; // where the blocks after the breaks kept in m_GivenBreaks start
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = BreakLength(text, at);
+        if (length == 0) {
+            lines += text[at++];
             continue;
         }
-        const qsizetype length = given.sliced(std::min(at, given.size())).startsWith(u"\r\n") ? 2 : 1;
-        m_Breaks.push_back(text.mid(at, length));
+        lines += u'\n';
+        if (text[at] != u'\n') {
+            m_GivenBreaks.push_back(text.mid(at, length));
+            marked.push_back(static_cast<int>(lines.size()));
+        }
         at += length;
     }
+    setPlainText(lines);
+    if (marked.empty())
+        return;
+    // Marked as part of the text shown, which no undo takes back.
+    QTextDocument* shownDocument = document();
+    shownDocument->setUndoRedoEnabled(false);
+    QTextCursor cursor(shownDocument);
+    cursor.beginEditBlock();
+    for (std::size_t index = 0; index < marked.size(); ++index) {
+        const QTextBlock after = shownDocument->findBlock(marked[index]);
+        cursor.setPosition(after.position());
+        QTextBlockFormat format = after.blockFormat();
+        format.setProperty(GivenBreakProperty, static_cast<int>(index));
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+    shownDocument->setUndoRedoEnabled(true);
+    shownDocument->setModified(false);
 }
 
 QString TFlatMemo::StoredText() const {
     if (!HoldsWholeText())
         return m_Given;
     QString text;
-    text.reserve(m_Raw.size());
-    std::size_t next = 0;
-    qsizetype from = 0;
-    for (qsizetype end; (end = m_Raw.indexOf(ParagraphBreak, from)) >= 0; from = end + 1) {
-        text += QStringView(m_Raw).sliced(from, end - from);
-        text += next < m_Breaks.size() ? m_Breaks[next++] : QStringLiteral("\n");
+    text.reserve(m_Given.size());
+    int lastGiven = -1;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += BreakBefore(block, lastGiven);
+        // The line separators of the text given are blocks: one within a block is a break the user
+        // made (Qt's Shift+Enter, a paste).
+        text += block.text().replace(QChar::LineSeparator, u'\n');
     }
-    text += QStringView(m_Raw).sliced(from);
     return text;
 }
 
-// An edit replaced a part of the document's text: the breaks in that part go, and each break in
-// its new text is a new one. The document names the part; where its numbers do not fit the two
-// texts (it counts the document's closing separator at times), the part is what lies between the
-// start and the end that both texts share.
-void TFlatMemo::FollowEdit(qsizetype position, qsizetype removed, qsizetype added) {
-    if (m_Showing || !HoldsWholeText())
+// The break before a block: the break given that its mark names, else a line break. Qt copies a
+// block's format into a block it splits off after it, so a mark that does not follow the last one
+// taken is such a copy.
+QString TFlatMemo::BreakBefore(const QTextBlock& block, int& lastGiven) const {
+    const QVariant mark = block.blockFormat().property(GivenBreakProperty);
+    bool valid = false;
+    const int index = mark.toInt(&valid);
+    if (!valid || index <= lastGiven || index >= static_cast<int>(m_GivenBreaks.size()))
+        return QStringLiteral("\n");
+    lastGiven = index;
+    return m_GivenBreaks[static_cast<std::size_t>(index)];
+}
+
+void TFlatMemo::keyPressEvent(QKeyEvent* event) {
+    // A break the user makes is a line break, with Shift or without: a block without the mark of a
+    // break given, which Qt's own Enter copies from the block it splits.
+    if (!isReadOnly() && (event->matches(QKeySequence::InsertParagraphSeparator) ||
+                          event->matches(QKeySequence::InsertLineSeparator))) {
+        QTextCursor cursor = textCursor();
+        QTextBlockFormat format = cursor.blockFormat();
+        format.clearProperty(GivenBreakProperty);
+        cursor.insertBlock(format);
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
         return;
-    const QString raw = document()->toRawText();
-    qsizetype start = position;
-    qsizetype end = m_Raw.size() - position - removed;
-    if (position < 0 || removed < 0 || added < 0 || end < 0 || raw.size() - position - added != end) {
-        const qsizetype shorter = std::min(raw.size(), m_Raw.size());
-        start = 0;
-        while (start < shorter && raw[start] == m_Raw[start])
-            ++start;
-        end = 0;
-        while (end < shorter - start && raw[raw.size() - 1 - end] == m_Raw[m_Raw.size() - 1 - end])
-            ++end;
     }
-    const auto count = [](QStringView part) { return static_cast<std::size_t>(part.count(ParagraphBreak)); };
-    const std::size_t first = std::min(count(QStringView(m_Raw).first(start)), m_Breaks.size());
-    const std::size_t gone = std::min(count(QStringView(m_Raw).sliced(start, m_Raw.size() - end - start)),
-                                      m_Breaks.size() - first);
-    const std::size_t made = count(QStringView(raw).sliced(start, raw.size() - end - start));
-    const auto at = m_Breaks.erase(m_Breaks.begin() + static_cast<std::ptrdiff_t>(first),
-                                   m_Breaks.begin() + static_cast<std::ptrdiff_t>(first + gone));
-    m_Breaks.insert(at, made, QStringLiteral("\n"));
-    m_Raw = raw;
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void TFlatMemo::DropBlanksAround() {
     const TBlanksAround blanks = BlanksAround(StoredText(), false);
     if (blanks.leading == 0 && blanks.trailing == 0)
         return;
-    // Edited in place, so that an undo brings the blanks back; two edits, not one block, so that
-    // each names only its own part and the breaks between them stay as the memo was given them.
+    // The blanks lie before the first break and after the last, where each character of the
+    // stored text is one position of the document; a character move would step over a whole
+    // cluster, a mark after a blank with it. Edited in place, so that an undo brings them back.
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor,
-                        static_cast<int>(blanks.trailing));
+    const int end = cursor.position();
+    cursor.setPosition(end - static_cast<int>(blanks.trailing), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor,
-                        static_cast<int>(blanks.leading));
+    cursor.setPosition(0);
+    cursor.setPosition(static_cast<int>(blanks.leading), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 

@@ -5,6 +5,7 @@
 #include "flatctl/FlatFramed.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 #include <vector>
 
@@ -25,24 +26,27 @@ public:
     // typed, wraps anywhere (WrapsAnywhere), so that no line waits for a place to wrap.
     void ShowStoredText(const QString& text);
     // The stored text with what the user typed: what ShowStoredText was last given, character for
-    // character, and a line break the user made as "\n". The editor's own plain text is not that
+    // character, and a line break the user made (Enter with or without Shift, a paste, a drop) as
+    // "\n". The editor's own plain text is not that
     // text: it turns a no-break space into a blank and every line or paragraph separator into a
     // break. Only while HoldsWholeText() is it more than the text given.
     QString StoredText() const;
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Redraw() override;
     void DropBlanksAround() override;
     void JudgeWrap(int position, int added);
-    void FollowEdit(qsizetype position, qsizetype removed, qsizetype added);
+    QString BreakBefore(const QTextBlock& block, int& lastGiven) const;
 
     QString m_Given;
-    // The document's text as last followed, and for each paragraph separator in it the text it
-    // stands for: a break of the text given ("\n", "\r\n", U+2029, ...) or "\n" for a new one.
-    QString m_Raw;
-    std::vector<QString> m_Breaks;
-    bool m_Showing = false;
+    // The breaks of the text given other than "\n" ("\r\n", "\r", U+2029, U+2028, and U+FDD0 and
+    // U+FDD1, which the document takes for breaks), in order. The
+    // document holds every break as a block of its own, and the block after such a break holds its
+    // index in a block-format property: edits leave the property of the blocks they do not touch,
+    // and undo gives it back with the block.
+    std::vector<QString> m_GivenBreaks;
 };

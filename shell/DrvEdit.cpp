@@ -103,29 +103,6 @@ QString CaptionText(const char* caption) {
     return QString::fromUtf8(caption);
 }
 
-std::string ToCrLf(const QString& text) {
-    std::string out;
-    for (const char c : text.toStdString()) {
-        if (c == '\n')
-            out += "\r\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString FromCrLf(const std::string& text) {
-    QString out = QString::fromStdString(text);
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return out;
-}
-
-// The user name as a driver file gives it back: a read drops the blanks around a value.
-std::string UserNameAsStored() {
-    return WithoutBlanksAround(QString::fromStdString(TC.UserName), true).toStdString();
-}
-
 // Shows a window of the shell in the main window's MDI area when there is one.
 void ShowChild(QWidget* window) {
     if (IMainWindow* main = MainWindow()) {
@@ -385,7 +362,7 @@ void TfrmDriverEditor::ClearFields() {
         edit->ShowStoredText(QString());
     m_Comment->ShowStoredText(QString());
     m_Driver.Clear();
-    m_Driver.Data.ProvidedBy = UserNameAsStored();
+    m_Driver.Data.ProvidedBy = OneLineAsStored(TC.UserName);
     m_User->ShowStoredText(QString::fromStdString(m_Driver.Data.ProvidedBy));
     m_Date->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_Filling = false;

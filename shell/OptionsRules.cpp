@@ -2,6 +2,7 @@
 
 #include "model/Airmodel.h"
 #include "model/Units.h"
+#include "platform/IniFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,11 +94,7 @@ std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited) {
 std::optional<double> OptionsFieldValue(std::string_view name, const TOptionsNumber& field, double stored) {
     if (!field.edited)
         return stored;
-    std::string_view text = field.text;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
+    const std::string_view text = platform::TrimBlanks(field.text);
     double value = 0;
     if (field.kind == 0)
         return TryStr2Float(text, value) ? std::optional<double>(value) : std::nullopt;

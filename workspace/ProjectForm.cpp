@@ -90,14 +90,9 @@ std::string DateText(const TDate& date) {
     return QDate(date.Year, date.Month, date.Day).toString(Qt::ISODate).toStdString();
 }
 
-// A one-line text as a project file gives it back: a read drops the blanks around a value.
-std::string AsStored(const QString& text) {
-    return WithoutBlanksAround(text, true).toStdString();
-}
-
 // The user name as the creator a project file gives back.
 std::string CreatorName() {
-    return AsStored(Q(TC.UserName));
+    return OneLineAsStored(TC.UserName);
 }
 
 void Message(const std::string& text, platform::MessageKind kind = platform::MessageKind::Warning) {
@@ -313,11 +308,11 @@ QWidget* TfrmProject::BuildDriverTab() {
         edit->setToolTip(tr("Name of the driver assigned to project."));
     // The names are held as a reload gives them back and shown so when their entry ends.
     connect(brand, &QLineEdit::textEdited, this, [this](const QString& text) {
-        driver.Data.Brand = AsStored(text);
+        driver.Data.Brand = OneLineAsStored(text.toStdString());
         MarkChanged();
     });
     connect(model, &QLineEdit::textEdited, this, [this](const QString& text) {
-        driver.Data.Model = AsStored(text);
+        driver.Data.Model = OneLineAsStored(text.toStdString());
         MarkChanged();
     });
     for (TFlatEdit* edit : {brand, model})
@@ -742,8 +737,7 @@ QWidget* TfrmProject::BuildProjectTab() {
         if (loading || !m_Description->HoldsWholeText())
             return;
         // Held as a reload gives it back, with CR LF line breaks as the file's texts have them.
-        info.Description =
-            WithoutBlanksAround(m_Description->StoredText(), false).replace("\n", "\r\n").toStdString();
+        info.Description = ToCrLf(WithoutBlanksAround(m_Description->StoredText(), false));
         MarkChanged();
     });
     auto* caption = new QLabel(tr("Description:"), page);
@@ -810,7 +804,7 @@ void TfrmProject::StartNow(int mode) {
     ShowVentShapes();
     qobject_cast<TFlatEdit*>(Control("edBrand"))->ShowStoredText(Q(driver.Data.Brand));
     qobject_cast<TFlatEdit*>(Control("edModel"))->ShowStoredText(Q(driver.Data.Model));
-    m_Description->ShowStoredText(Q(info.Description).replace("\r\n", "\n"));
+    m_Description->ShowStoredText(FromCrLf(info.Description));
     ShowProjectInfo();
     RefreshCaption();
     if (IMainWindow* main = MainWindow())
@@ -1425,11 +1419,10 @@ void TfrmProject::SnapParentToGrid() {
         return;
     // Rounding never carries a frame that lies in the workspace out of it.
     const QWidget* area = frame->parentWidget();
-    const QPoint snapped =
-        area == nullptr
-            ? QPoint(SnapToGrid(frame->x(), TC.GridX), SnapToGrid(frame->y(), TC.GridY))
-            : QPoint(SnapToGrid(frame->x(), frame->width(), TC.GridX, 0, area->width()),
-                     SnapToGrid(frame->y(), frame->height(), TC.GridY, 0, area->height()));
+    const QPoint snapped = area == nullptr
+                               ? QPoint(SnapToGrid(frame->x(), TC.GridX), SnapToGrid(frame->y(), TC.GridY))
+                               : QPoint(SnapToGrid(frame->x(), frame->width(), TC.GridX, 0, area->width()),
+                                        SnapToGrid(frame->y(), frame->height(), TC.GridY, 0, area->height()));
     if (snapped != frame->pos())
         frame->move(snapped);
 }

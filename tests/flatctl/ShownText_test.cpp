@@ -6,13 +6,49 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
 using flattest::App;
 
 const QString Ellipsis(QChar(0x2026));
+
+// A memo whose drop path a test can take as the widget takes it.
+class TDropMemo : public TFlatMemo {
+public:
+    // A drag of [from, to) that falls at `at` (a position before the move): one edit that takes
+    // the selection away and inserts the memo's own drag data where it fell, as Qt's drop does.
+    void DragMove(int from, int to, int at) {
+        QTextCursor selection(document());
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+        const std::unique_ptr<QMimeData> dragged(createMimeDataFromSelection());
+        QTextCursor insertion(document());
+        insertion.setPosition(at);
+        insertion.beginEditBlock();
+        selection.removeSelectedText();
+        setTextCursor(insertion);
+        insertFromMimeData(dragged.get());
+        insertion.endEditBlock();
+    }
+};
+
+// A text as a failure shows it: each character beyond printable ASCII as its code.
+std::string Visible(const QString& text) {
+    std::string shown;
+    for (const QChar c : text)
+        shown += c.unicode() >= 0x20 && c.unicode() < 0x7F
+                     ? std::string(1, static_cast<char>(c.unicode()))
+                     : "<" + QString::number(c.unicode(), 16).toStdString() + ">";
+    return shown;
+}
 
 QString Lines(qsizetype count, qsizetype length) {
     QString text;
@@ -188,7 +224,7 @@ TEST(ShownText, AMemoGivesBackWhatItWasGivenAndWhatWasTyped) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         memo.ShowStoredText(row.text);
-        EXPECT_TRUE(memo.StoredText() == row.text);
+        EXPECT_EQ(Visible(memo.StoredText()), Visible(row.text));
         memo.moveCursor(QTextCursor::End);
         QTest::keyClicks(&memo, "!");
         EXPECT_TRUE(memo.StoredText() == row.text + "!");
@@ -210,6 +246,93 @@ TEST(ShownText, AMemoGivesBackWhatItWasGivenAndWhatWasTyped) {
     memo.ShowStoredText(megabyte);
     EXPECT_FALSE(memo.HoldsWholeText());
     EXPECT_TRUE(memo.StoredText() == megabyte);
+}
+
+// Each break of the text given stays what it was while edits, undo and drops leave it be; a break
+// the user makes, whatever the keys or the way it came in, is a line break. '#' in a row stands
+// for the break of the text given.
+TEST(ShownText, AMemoKeepsEachBreakItWasGivenThatAnEditDidNotTake) {
+    App();
+    TDropMemo memo;
+    const auto at = [&memo](int position) {
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(position);
+        memo.setTextCursor(cursor);
+    };
+    const struct {
+        const char* name;
+        QString given;
+        std::function<void()> edit;
+        QString stored;
+    } rows[] = {
+        {"Enter on the empty line between two", "One##Three",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Return);
+         },
+         "One#\n#Three"},
+        {"Enter at the start of a line after one", "One#Two",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Enter, Qt::KeypadModifier);
+             QTest::keyClick(&memo, Qt::Key_Up);
+             QTest::keyClicks(&memo, "x");
+         },
+         "One#x\nTwo"},
+        {"a word dragged past two", "word One##Three", [&] { memo.DragMove(0, 5, 10); }, "One##word Three"},
+        {"a word dragged back past two", "One##Three word", [&] { memo.DragMove(10, 15, 0); },
+         " wordOne##Three"},
+        {"a deleted break undone", "One#Two",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+             memo.undo();
+         },
+         "One#Two"},
+        {"a break deleted forward undone", "One##Three",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+             memo.undo();
+         },
+         "One##Three"},
+        {"a deleted line undone and done again", "One#Two#Three",
+         [&] {
+             QTextCursor line(memo.document());
+             line.setPosition(3);
+             line.setPosition(7, QTextCursor::KeepAnchor);
+             memo.setTextCursor(line);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+             memo.undo();
+             memo.redo();
+         },
+         "One#Three"},
+        {"Shift+Enter", "One#Two",
+         [&] {
+             memo.moveCursor(QTextCursor::End);
+             QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+             QTest::keyClicks(&memo, "x");
+         },
+         "One#Two\nx"},
+        {"a paste with separators", "One#Two",
+         [&] {
+             memo.moveCursor(QTextCursor::End);
+             QGuiApplication::clipboard()->setText(QString("a") + QChar(QChar::LineSeparator) + "b" +
+                                                   QChar(QChar::ParagraphSeparator) + "c\r\nd");
+             memo.paste();
+         },
+         "One#Twoa\nb\nc\nd"},
+    };
+    const QString breaks[] = {QChar(QChar::ParagraphSeparator), "\r\n", "\r", QChar(QChar::LineSeparator),
+                              "\n"};
+    for (const QString& kept : breaks) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", break " + Visible(kept));
+            memo.ShowStoredText(QString(row.given).replace('#', kept));
+            row.edit();
+            EXPECT_EQ(Visible(memo.StoredText()), Visible(QString(row.stored).replace('#', kept)));
+        }
+    }
 }
 
 TEST(ShownText, TheBlanksAroundATextAreThoseAProfileFileDrops) {
@@ -278,6 +401,28 @@ TEST(ShownText, AFieldThatTrimsDropsTheBlanksWhenItsEntryEnds) {
     EXPECT_TRUE(memo.StoredText() == QString("  kept\r\nbreak ") + QChar(QChar::ParagraphSeparator) + "x \t");
     memo.TrimBlanks();
     EXPECT_TRUE(memo.StoredText() == QString("kept\r\nbreak ") + QChar(QChar::ParagraphSeparator) + "x");
+}
+
+// A trim drops blanks and nothing else: a mark that joins the blank before it into one character
+// on screen is not a blank.
+TEST(ShownText, AMemoTrimDropsOnlyTheBlanks) {
+    App();
+    TFlatMemo memo;
+    const QString mark(QChar(0x0301)), face = QString(QChar(0xD83D)) + QChar(0xDE00);
+    const struct {
+        QString given;
+        QString trimmed;
+    } rows[] = {
+        {"  " + mark + "x", mark + "x"},        {" \t" + mark + "x " + mark + " ", mark + "x " + mark},
+        {mark + "  x  ", mark + "  x"},         {"  x\r\n  " + mark + "y \t", "x\r\n  " + mark + "y"},
+        {" " + face + mark + " ", face + mark}, {" \t ", ""},
+    };
+    for (const auto& row : rows) {
+        memo.ShowStoredText(row.given);
+        memo.TrimBlanks();
+        EXPECT_EQ(Visible(memo.StoredText()), Visible(row.trimmed));
+        EXPECT_EQ(Visible(memo.StoredText()), Visible(WithoutBlanksAround(row.given, false)));
+    }
 }
 
 } // namespace

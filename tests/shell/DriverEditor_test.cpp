@@ -11,6 +11,7 @@
 #include "shell/DriverEditorFields.h"
 #include "shell/DriverParameterErrors.h"
 #include "shell/Settings.h"
+#include "tests/flatctl/HeldTexts.h"
 #include "tests/shell/WindowTestSupport.h"
 #include "workspace/DragUtil.h"
 
@@ -23,9 +24,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -376,7 +379,8 @@ TEST_F(DriverEditorTest, AFileThatHoldsNoDriverIsRefusedAndTheFieldsStay) {
         dialogs.openAnswers.push_back({file.string()});
         editor->btnLoadClick();
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages.front().text, "The driver could not be loaded: The file \"" + file.string() +
+        EXPECT_EQ(dialogs.messages.front().text, "The driver could not be loaded: The file \"" +
+                                                     file.string() +
                                                      "\" holds no driver: it has no section [Driver]");
         EXPECT_EQ(Text("edBrand"), "Mine");
         EXPECT_DOUBLE_EQ(editor->Driver().Data.Qms, 4.0);
@@ -537,6 +541,99 @@ TEST_F(DriverEditorTest, ACommentSavesBackAsItWasReadPlusWhatWasTyped) {
         dialogs.saveAnswers.push_back(saved.string());
         editor->btnSaveClick();
         EXPECT_EQ(platform::IniFile(saved).ReadString("Driver", "Comment", ""), row.saved + "!");
+    }
+}
+
+// The driver editor and the project window take a text back from their memo by the same rule.
+TEST_F(DriverEditorTest, ACommentTakenBackIsTheTextItWasShownPlusWhatWasTyped) {
+    auto* comment = editor->findChild<TFlatMemo*>("memoComment");
+    for (const auto& row : heldtexts::MultiLineTexts()) {
+        SCOPED_TRACE(row.name);
+        TDriverObject shown;
+        shown.Assign(editor->Driver());
+        shown.Data.Comment = row.text;
+        editor->ShowDriver(shown);
+        comment->moveCursor(QTextCursor::End);
+        QTest::keyClicks(comment, "!");
+        editor->FieldsToDriver();
+        ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+        EXPECT_EQ(editor->Driver().Data.Comment, row.text + "!");
+    }
+}
+
+// Separators kept in a comment stay through the edits that leave them be, down to the bytes
+// saved; a break the user makes is the file's line break. '#' in a row stands for the separator.
+TEST_F(DriverEditorTest, ACommentKeepsItsSeparatorsThroughEditsBesideThem) {
+    auto* comment = editor->findChild<TFlatMemo*>("memoComment");
+    const auto at = [comment](int position) {
+        QTextCursor cursor(comment->document());
+        cursor.setPosition(position);
+        comment->setTextCursor(cursor);
+    };
+    const struct {
+        const char* name;
+        std::string stored;
+        std::function<void()> edit;
+        std::string saved;
+    } rows[] = {
+        {"Enter on the empty line between two", "One##Three",
+         [&] {
+             at(4);
+             QTest::keyClick(comment, Qt::Key_Return);
+         },
+         "One#\xA4#Three"},
+        {"Shift+Enter", "One#Two",
+         [&] {
+             comment->moveCursor(QTextCursor::End);
+             QTest::keyClick(comment, Qt::Key_Return, Qt::ShiftModifier);
+         },
+         "One#Two\xA4"},
+        {"a deleted separator undone", "One#Two",
+         [&] {
+             at(4);
+             QTest::keyClick(comment, Qt::Key_Backspace);
+             comment->undo();
+         },
+         "One#Two"},
+        {"a word dragged past two", "word One##Three",
+         [&] {
+             // As the memo's drop does it: one edit takes the word away and inserts it as plain
+             // text where it fell.
+             QTextCursor insertion(comment->document());
+             insertion.setPosition(10);
+             insertion.beginEditBlock();
+             QTextCursor word(comment->document());
+             word.setPosition(5, QTextCursor::KeepAnchor);
+             const QString dragged = word.selection().toPlainText();
+             word.removeSelectedText();
+             insertion.insertFragment(QTextDocumentFragment::fromPlainText(dragged));
+             insertion.endEditBlock();
+         },
+         "One##word Three"},
+    };
+    const std::filesystem::path file = drivers / "kept.bvd";
+    const std::filesystem::path saved = drivers / "saved.bvd";
+    for (const std::string separator : {"\xE2\x80\xA9", "\xE2\x80\xA8"}) {
+        const auto with = [&separator](std::string text) {
+            for (std::size_t mark; (mark = text.find('#')) != std::string::npos;)
+                text.replace(mark, 1, separator);
+            return text;
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (separator.back() == '\xA9' ? ", U+2029" : ", U+2028"));
+            {
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                out << "[Driver]\nBrand=Acme\nModel=W8\nComment=" << with(row.stored) << "\nFs=30\n";
+            }
+            dialogs.openAnswers.push_back({file.string()});
+            editor->btnLoadClick();
+            ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+            row.edit();
+            dialogs.saveAnswers.push_back(saved.string());
+            editor->btnSaveClick();
+            ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text;
+            EXPECT_EQ(platform::IniFile(saved).ReadString("Driver", "Comment", ""), with(row.saved));
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include "simulation/Lowpass.h"
+#include "tests/flatctl/HeldTexts.h"
 #include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
@@ -957,6 +958,22 @@ TEST_F(ProjectWindowTest, ADescriptionKeepsItsCharactersThroughAKeystrokeElsewhe
     ASSERT_TRUE(opened->SaveProject());
     EXPECT_EQ(platform::IniFile(second).ReadString("ProjectInfo", "Description", ""), stored + "!");
     EXPECT_TRUE(opened->close());
+}
+
+// The driver editor and the project window take a text back from their memo by the same rule.
+TEST_F(ProjectWindowTest, ADescriptionTakenBackIsTheTextItWasShownPlusWhatWasTyped) {
+    TfrmProject* window = NewProject(main, pbClosed);
+    auto* description = qobject_cast<TFlatMemo*>(window->Control("memDescription"));
+    for (const auto& row : heldtexts::MultiLineTexts()) {
+        SCOPED_TRACE(row.name);
+        window->info.Description = row.text;
+        window->StartNow(0);
+        description->moveCursor(QTextCursor::End);
+        QTest::keyClicks(description, "!");
+        EXPECT_EQ(window->info.Description, row.text + "!");
+    }
+    dialogs.messageAnswers.push_back(platform::ButtonNo);
+    window->close();
 }
 
 // A profile file drops the blanks around a value when it is read; the project window drops them
