@@ -7,10 +7,14 @@
 #include "ostrel/VentedBox.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,6 +39,22 @@ QCheckBox* MakeConstrain(QWidget* parent, int id, const QRect& rect) {
     box->setObjectName(QStringLiteral("IDC_%1").arg(id));
     box->setGeometry(rect.adjusted(0, -2, 10, 2));
     return box;
+}
+
+struct BoxCaptions {
+    QString vb, addlV, portVolume, totalVolume, length, width, depth;
+};
+
+BoxCaptions CaptionsFor(bool english) {
+    if (english)
+        return {QStringLiteral("Vb (in3):"),          QStringLiteral("Addl. V (in3):"),
+                QStringLiteral("Port Volume (in3):"), QStringLiteral("Total Volume (in3):"),
+                QStringLiteral("Length (in):"),       QStringLiteral("Width (in):"),
+                QStringLiteral("Depth (in):")};
+    return {QStringLiteral("Vb (liter):"),          QStringLiteral("Addl. V (liter):"),
+            QStringLiteral("Port Volume (liter):"), QStringLiteral("Total Volume (liter):"),
+            QStringLiteral("Length (cm):"),         QStringLiteral("Width (cm):"),
+            QStringLiteral("Depth (cm):")};
 }
 
 } // namespace
@@ -71,6 +91,27 @@ CBoxCalculatorDlg::CBoxCalculatorDlg(COstrelHost& host, QWidget* parent) : QDial
     cancel->setObjectName(QStringLiteral("IDCANCEL"));
     cancel->setGeometry(DialogRect(70, 217, 50, 14));
     cancel->setAutoDefault(false);
+
+    // The captions grow to the left in a font wider than the layout's: the controls move right
+    // as far as the widest caption of either unit system needs to keep the usual margin.
+    const QFontMetrics metrics(font());
+    int shift = 0;
+    for (const bool english : {false, true}) {
+        const BoxCaptions captions = CaptionsFor(english);
+        const std::pair<QLabel*, const QString*> placed[] = {{m_VbCaption, &captions.vb},
+                                                             {m_AddlVCaption, &captions.addlV},
+                                                             {m_PortVolumeCaption, &captions.portVolume},
+                                                             {m_TotalVolumeCaption, &captions.totalVolume},
+                                                             {m_LengthCaption, &captions.length},
+                                                             {m_WidthCaption, &captions.width},
+                                                             {m_DepthCaption, &captions.depth}};
+        for (const auto& [caption, text] : placed)
+            shift = std::max(shift, DialogUnitsX(7) -
+                                        (caption->geometry().right() + 1 - metrics.horizontalAdvance(*text)));
+    }
+    if (shift > 0)
+        for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            control->move(control->x() + shift, control->y());
 
     connect(m_CalculateButton, &QPushButton::clicked, this, &CBoxCalculatorDlg::OnCalculate);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -135,23 +176,14 @@ void CBoxCalculatorDlg::OnInitDialog() {
     const bool english = m_BoxEnglish != 0;
     const ostrel::BoxProposal proposal =
         ostrel::proposeBox(m_BoxVb, m_BoxDp, m_BoxLp, m_BoxPorts, m_AddlV, english);
-    if (english) {
-        m_VbLabel = QStringLiteral("Vb (in3):");
-        m_PortVolumeLabel = QStringLiteral("Port Volume (in3):");
-        m_TotalVolumeLabel = QStringLiteral("Total Volume (in3):");
-        m_LengthLabel = QStringLiteral("Length (in):");
-        m_WidthLabel = QStringLiteral("Width (in):");
-        m_DepthLabel = QStringLiteral("Depth (in):");
-        m_AddlVLabel = QStringLiteral("Addl. V (in3):");
-    } else {
-        m_VbLabel = QStringLiteral("Vb (liter):");
-        m_PortVolumeLabel = QStringLiteral("Port Volume (liter):");
-        m_TotalVolumeLabel = QStringLiteral("Total Volume (liter):");
-        m_LengthLabel = QStringLiteral("Length (cm):");
-        m_WidthLabel = QStringLiteral("Width (cm):");
-        m_DepthLabel = QStringLiteral("Depth (cm):");
-        m_AddlVLabel = QStringLiteral("Addl. V (liter):");
-    }
+    const BoxCaptions captions = CaptionsFor(english);
+    m_VbLabel = captions.vb;
+    m_PortVolumeLabel = captions.portVolume;
+    m_TotalVolumeLabel = captions.totalVolume;
+    m_LengthLabel = captions.length;
+    m_WidthLabel = captions.width;
+    m_DepthLabel = captions.depth;
+    m_AddlVLabel = captions.addlV;
     m_PortVolume = ostrel::toFloat(proposal.portVolume);
     m_TotalVolume = ostrel::toFloat(proposal.totalVolume);
     m_Length = ostrel::toFloat(proposal.length);

@@ -69,7 +69,13 @@ struct FieldColumn {
 
     QLineEdit* Field(const QString& caption, const char* name, int y) const {
         MakeText(parent, caption, DialogRect(left - captionWidth, y, captionWidth - 1, 14), Qt::AlignRight);
-        return MakeEdit(parent, name, DialogRect(left, y, 40, 14), readOnly);
+        QLineEdit* edit = MakeEdit(parent, name, DialogRect(left, y, 40, 14), readOnly);
+        // The caption is a separate text, so a screen reader would name the edit by nothing.
+        QString spoken = caption.trimmed();
+        if (spoken.endsWith(QLatin1Char(':')))
+            spoken.chop(1);
+        edit->setAccessibleName(spoken);
+        return edit;
     }
 
     QLabel* Unit(const QString& text, int y, const char* name = nullptr) const {

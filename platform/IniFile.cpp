@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -62,18 +64,34 @@ std::string ErrorText(const std::string& what, const std::filesystem::path& path
     return what + " \"" + DisplayFileName(path.native()) + "\": " + std::strerror(error);
 }
 
+FolderNameLimit& InstalledNameLimit() {
+    static FolderNameLimit limit;
+    return limit;
+}
+
+long NameLimit(const std::filesystem::path& folder) {
+    if (const FolderNameLimit& installed = InstalledNameLimit())
+        return installed(folder);
+    return ::pathconf(folder.c_str(), _PC_NAME_MAX);
+}
+
 // The temporaries of a save of `name` are ".NAME.tmp-PID-N". A name the file system takes may
 // leave no room for that: it gets ".START~HASH.tmp-PID-N" instead, START the name's beginning and
 // HASH a digest of the whole name, so that two long names that begin alike keep temporaries of
-// their own. A name in a folder always gets the same prefix, so a later save finds the
+// their own. A name in a folder always gets the same prefixes, so a later save finds the
 // temporaries an earlier one left.
-std::string TemporaryPrefix(const std::filesystem::path& folder, const std::string& name) {
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
-    constexpr std::string_view tail = ".tmp-";
-    constexpr std::size_t numbers = 10 + 1 + 10; // PID-N, each at most ten digits
-    if (1 + name.size() + tail.size() + numbers <= longest)
-        return "." + name + std::string(tail);
+constexpr std::string_view kTemporaryTail = ".tmp-";
+constexpr std::size_t kTemporaryNumbers = 10 + 1 + 10; // PID-N, each at most ten digits
+
+std::string UsualTemporaryPrefix(const std::string& name) {
+    return "." + name + std::string(kTemporaryTail);
+}
+
+bool UsualTemporaryFits(const std::string& name, std::size_t longest) {
+    return 1 + name.size() + kTemporaryTail.size() + kTemporaryNumbers <= longest;
+}
+
+std::string ShortTemporaryPrefix(const std::string& name, std::size_t longest) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a: the same in every run of every build
     for (const char c : name) {
         hash ^= static_cast<unsigned char>(c);
@@ -81,12 +99,12 @@ std::string TemporaryPrefix(const std::filesystem::path& folder, const std::stri
     }
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
-    const std::size_t fixed = 1 + 1 + 16 + tail.size() + numbers;
-    std::size_t start = longest > fixed ? longest - fixed : 0;
+    const std::size_t fixed = 1 + 1 + 16 + kTemporaryTail.size() + kTemporaryNumbers;
+    std::size_t start = std::min(name.size(), longest > fixed ? longest - fixed : 0);
     // Not inside a UTF-8 character, so the start reads as a name where the folder is listed.
-    while (start > 0 && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80)
+    while (start > 0 && start < name.size() && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80)
         --start;
-    return "." + name.substr(0, start) + "~" + digest + std::string(tail);
+    return "." + name.substr(0, start) + "~" + digest + std::string(kTemporaryTail);
 }
 
 bool AllDigits(std::string_view text) {
@@ -94,8 +112,8 @@ bool AllDigits(std::string_view text) {
 }
 
 // A saver killed before its rename leaves its temporary behind; the next save of the same file
-// removes those whose process is gone.
-void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
+// removes those whose process is gone, in either shape.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::string>& prefixes) {
     std::error_code code;
     // Reading the folder can fail part way (where a range-for would throw out of the save): that
     // ends the tidying, not the save.
@@ -103,22 +121,25 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::stri
          it.increment(code)) {
         const std::filesystem::directory_entry& entry = *it;
         const std::string entryName = entry.path().filename().string();
-        if (!entryName.starts_with(prefix))
-            continue;
-        // Exactly PID-N after the prefix: "a.bvp.tmp-1-2" is a file of its own, not a temporary
-        // of "a.bvp".
-        const std::string_view rest = std::string_view(entryName).substr(prefix.size());
-        const std::size_t dash = rest.find('-');
-        if (dash == npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
-            continue;
-        long pid = 0;
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
-        if (error != std::errc() || end != rest.data() + dash || pid <= 0)
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove(entry.path(), ignored);
+        for (const std::string& prefix : prefixes) {
+            if (!entryName.starts_with(prefix))
+                continue;
+            // Exactly PID-N after the prefix: "a.bvp.tmp-1-2" is a file of its own, not a
+            // temporary of "a.bvp".
+            const std::string_view rest = std::string_view(entryName).substr(prefix.size());
+            const std::size_t dash = rest.find('-');
+            if (dash == npos || !AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1)))
+                continue;
+            long pid = 0;
+            const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+            if (error != std::errc() || end != rest.data() + dash || pid <= 0)
+                continue;
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+                continue;
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+            break;
+        }
     }
 }
 
@@ -446,6 +467,12 @@ IniResult IniFile::SaveAs(const std::filesystem::path& path) {
     return result;
 }
 
+FolderNameLimit InstallFolderNameLimit(FolderNameLimit limit) {
+    FolderNameLimit previous = std::move(InstalledNameLimit());
+    InstalledNameLimit() = std::move(limit);
+    return previous;
+}
+
 IniResult WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes) {
     if (requested.empty() || !requested.has_filename())
         return {false, "No file name given"};
@@ -477,16 +504,30 @@ IniResult WriteFileAtomically(const std::filesystem::path& requested, std::strin
             return refused("the file is read-only");
     }
 
-    const std::string prefix = TemporaryPrefix(folder, path.filename().string());
-    RemoveStaleTemporaries(folder, prefix);
+    const std::string name = path.filename().string();
+    const long limit = NameLimit(folder);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    // Linux's vfat and exfat answer 1530 (255 characters of up to six bytes) and refuse a name
+    // over 255 characters, so a name that fits by the answer may still be refused: its save then
+    // takes the short temporary, sized for 255. Earlier saves gave every name the usual
+    // temporary, which can fit by its real numbers where the reserve for ten-digit ones does not:
+    // what a killed one left goes too.
+    const std::string usual = UsualTemporaryPrefix(name);
+    const std::string brief = ShortTemporaryPrefix(name, std::min<std::size_t>(longest, 255));
+    RemoveStaleTemporaries(folder, {usual, brief});
 
     static std::atomic<unsigned> counter{0};
+    std::string prefix = UsualTemporaryFits(name, longest) ? usual : brief;
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary =
             folder / (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == ENAMETOOLONG && prefix != brief) {
+            prefix = brief;
+            continue;
+        }
         if (fd < 0 && errno != EEXIST)
             break;
     }

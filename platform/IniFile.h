@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,5 +121,24 @@ std::string_view TrimBlanks(std::string_view text);
 // Writes `bytes` to `path` through a temporary file in the same folder renamed over the target;
 // shared by everything that must not leave a half-written file behind.
 IniResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The longest file name a folder takes, as the atomic save asks it: `pathconf` unless another
+// answer is installed. Linux's vfat and exfat answer above what they keep, which a test stands in
+// for with an installed answer.
+using FolderNameLimit = std::function<long(const std::filesystem::path& folder)>;
+// Installs an answer (an empty one goes back to `pathconf`) and returns the previous one.
+FolderNameLimit InstallFolderNameLimit(FolderNameLimit limit);
+
+class ScopedFolderNameLimit {
+public:
+    explicit ScopedFolderNameLimit(FolderNameLimit limit)
+        : previous_(InstallFolderNameLimit(std::move(limit))) {}
+    ~ScopedFolderNameLimit() { InstallFolderNameLimit(std::move(previous_)); }
+    ScopedFolderNameLimit(const ScopedFolderNameLimit&) = delete;
+    ScopedFolderNameLimit& operator=(const ScopedFolderNameLimit&) = delete;
+
+private:
+    FolderNameLimit previous_;
+};
 
 } // namespace platform

@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -41,7 +42,8 @@ void ShowMessage(platform::MessageKind kind, const QString& text, QWidget* paren
 
 // ---------------------------------------------------------------------------------------------
 
-TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int increment, int position, QWidget* parent)
+TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int increment, int position, bool arrowKeys,
+                 QWidget* parent)
     : QWidget(parent), buddy_(buddy), up_(new QToolButton(this)), down_(new QToolButton(this)),
       minimum_(minimum), maximum_(maximum), increment_(increment), position_(position) {
     auto* layout = new QVBoxLayout(this);
@@ -65,6 +67,19 @@ TUpDown::TUpDown(QLineEdit* buddy, int minimum, int maximum, int increment, int 
     down_->setAccessibleName(owner + QStringLiteral(" down"));
     connect(up_, &QToolButton::clicked, this, [this] { Step(1); });
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
+    if (arrowKeys)
+        buddy->installEventFilter(this);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buddy_ && event->type() == QEvent::KeyPress && isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TUpDown::Step(int direction) {
@@ -110,9 +125,9 @@ TfrmSGenerator::TfrmSGenerator(QWidget* parent) : QWidget(parent), joystick_(&pl
     lblF2->setBuddy(edF2_);
     edF1_->setAccessibleName(lblF1->text());
     edF2_->setAccessibleName(QStringLiteral("Frequency to"));
-    upDown1_ = new TUpDown(edF1_, 10, 20000, 100, 100, this);
+    upDown1_ = new TUpDown(edF1_, 10, 20000, 100, 100, false, this);
     upDown1_->setObjectName(QStringLiteral("UpDown1"));
-    upDown2_ = new TUpDown(edF2_, 10, 20000, 100, 10000, this);
+    upDown2_ = new TUpDown(edF2_, 10, 20000, 100, 10000, true, this);
     upDown2_->setObjectName(QStringLiteral("UpDown2"));
     auto* lblHz = new QLabel(QStringLiteral("Hz"), this);
 

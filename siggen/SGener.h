@@ -19,11 +19,12 @@ class QTimer;
 class QToolButton;
 
 // The up-down arrows bound to a frequency edit: each click moves the edit's value by the step,
-// inside the range. The arrows take no focus; the edit is typed into.
+// inside the range. The arrows take no focus; the edit is typed into. With `arrowKeys`, Up and
+// Down in the edit step it as the arrows do.
 class TUpDown : public QWidget {
     Q_OBJECT
 public:
-    TUpDown(QLineEdit* buddy, int minimum, int maximum, int increment, int position,
+    TUpDown(QLineEdit* buddy, int minimum, int maximum, int increment, int position, bool arrowKeys,
             QWidget* parent = nullptr);
     int Position() const { return position_; }
     // Up (+1) or down (-1) one step from the edit's value (the last position when the edit does
@@ -31,8 +32,11 @@ public:
     void Step(int direction);
 
 signals:
-    // A click wrote a new value into the edit.
+    // A click or an arrow key wrote a new value into the edit.
     void Changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* buddy_;

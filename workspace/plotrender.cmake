@@ -10,5 +10,5 @@ if(TARGET borvik_files)
   target_compile_definitions(borvik_plotrender PRIVATE BORVIK_HAVE_PROJECT_FILES=1)
 endif()
 
-add_executable(plotrender ${CMAKE_CURRENT_LIST_DIR}/plotrender.cpp)
+add_executable(plotrender ${CMAKE_CURRENT_LIST_DIR}/PlotRenderTool.cpp)
 target_link_libraries(plotrender PRIVATE borvik_plotrender Qt6::Gui)

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -204,6 +205,166 @@ void TElidingButton::Elide() {
     if (shown != text())
         setText(shown);
 }
+
+// -----------------------------------------------------------------------------------------------
+// The bar: the drop-downs and Print from the left, the readouts on the right. Where one row
+// cannot hold them all whole, as in the window's share of a workspace on a scaled screen, the
+// bar wraps: a button that does not fit beside the ones before it starts a row of its own, and the
+// readouts go below the buttons when they do not fit beside the last of them. Only a button
+// wider than the whole window is cut.
+
+namespace {
+
+class TPlotBarLayout final : public QLayout {
+public:
+    TPlotBarLayout() {
+        setContentsMargins(2, 2, 2, 2);
+        setSpacing(2);
+    }
+    ~TPlotBarLayout() override {
+        while (QLayoutItem* item = TPlotBarLayout::takeAt(0))
+            delete item;
+    }
+
+    void AddLeft(QWidget* widget) { Add(m_Left, widget); }
+    void AddRight(QWidget* widget) { Add(m_Right, widget); }
+
+    void addItem(QLayoutItem* item) override { m_Left.append(item); }
+    int count() const override { return int(m_Left.size() + m_Right.size()); }
+    QLayoutItem* itemAt(int index) const override {
+        if (index < 0)
+            return nullptr;
+        return index < m_Left.size() ? m_Left.at(index) : m_Right.value(index - m_Left.size());
+    }
+    QLayoutItem* takeAt(int index) override {
+        if (index < 0 || index >= count())
+            return nullptr;
+        QLayoutItem* item =
+            index < m_Left.size() ? m_Left.takeAt(index) : m_Right.takeAt(index - m_Left.size());
+        invalidate();
+        return item;
+    }
+
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int rows = Arrange(width - Horizontal()).rows;
+        return rows * RowHeight() + (rows - 1) * spacing() + Vertical();
+    }
+    QSize sizeHint() const override {
+        return {Horizontal() + Wanted(m_Left, &QLayoutItem::sizeHint) + spacing() +
+                    Wanted(m_Right, &QLayoutItem::sizeHint),
+                RowHeight() + Vertical()};
+    }
+    QSize minimumSize() const override {
+        int widest = Wanted(m_Right, &QLayoutItem::minimumSize);
+        for (const QLayoutItem* item : m_Left)
+            if (!item->isEmpty())
+                widest = std::max(widest, item->minimumSize().width());
+        return {Horizontal() + widest, RowHeight() + Vertical()};
+    }
+
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const int row = RowHeight();
+        for (const Placement& placed : Arrange(area.width()).placements)
+            placed.item->setGeometry(QRect(area.left() + placed.x,
+                                           area.top() + placed.row * (row + spacing()), placed.width, row));
+    }
+
+private:
+    using Measure = QSize (QLayoutItem::*)() const;
+    struct Placement {
+        QLayoutItem* item;
+        int x;
+        int row;
+        int width;
+    };
+    struct Arrangement {
+        std::vector<Placement> placements;
+        int rows = 1;
+    };
+
+    void Add(QList<QLayoutItem*>& items, QWidget* widget) {
+        addChildWidget(widget);
+        items.append(new QWidgetItem(widget));
+        invalidate();
+    }
+    int Horizontal() const { return contentsMargins().left() + contentsMargins().right(); }
+    int Vertical() const { return contentsMargins().top() + contentsMargins().bottom(); }
+    int RowHeight() const {
+        int height = 0;
+        for (const QList<QLayoutItem*>* items : {&m_Left, &m_Right})
+            for (const QLayoutItem* item : *items)
+                if (!item->isEmpty())
+                    height = std::max(height, item->sizeHint().height());
+        return height;
+    }
+    int Wanted(const QList<QLayoutItem*>& items, Measure measure) const {
+        int width = 0;
+        int shown = 0;
+        for (const QLayoutItem* item : items)
+            if (!item->isEmpty()) {
+                width += (item->*measure)().width();
+                ++shown;
+            }
+        return width + std::max(0, shown - 1) * spacing();
+    }
+
+    // Positions within a row `width` wide, from its left end.
+    Arrangement Arrange(int width) const {
+        Arrangement arrangement;
+        int row = 0;
+        int x = 0;
+        bool rowUsed = false;
+        for (QLayoutItem* item : m_Left) {
+            if (item->isEmpty())
+                continue;
+            const int itemWidth =
+                std::max(item->minimumSize().width(), std::min(item->sizeHint().width(), width));
+            if (rowUsed && x + spacing() + itemWidth > width) {
+                ++row;
+                x = 0;
+                rowUsed = false;
+            }
+            if (rowUsed)
+                x += spacing();
+            arrangement.placements.push_back({item, x, row, itemWidth});
+            x += itemWidth;
+            rowUsed = true;
+        }
+        // The readouts stay together, at the right end; squeezed towards their minimum widths
+        // only where a row of their own is too narrow for them.
+        const int wanted = Wanted(m_Right, &QLayoutItem::sizeHint);
+        const int least = Wanted(m_Right, &QLayoutItem::minimumSize);
+        const int give = std::max(0, wanted - std::max(width, least));
+        if (rowUsed && x + spacing() + wanted - give > width)
+            ++row;
+        int yielding = wanted - least;
+        int given = 0;
+        int readoutX = width - (wanted - give);
+        for (QLayoutItem* item : m_Right) {
+            if (item->isEmpty())
+                continue;
+            const int hint = item->sizeHint().width();
+            const int spare = hint - item->minimumSize().width();
+            // Shared out so that the rounding leaves nothing over.
+            const int share = yielding > 0 ? (give - given) * spare / yielding : 0;
+            given += share;
+            yielding -= spare;
+            arrangement.placements.push_back({item, readoutX, row, hint - share});
+            readoutX += hint - share + spacing();
+        }
+        arrangement.rows = row + 1;
+        return arrangement;
+    }
+
+    QList<QLayoutItem*> m_Left;
+    QList<QLayoutItem*> m_Right;
+};
+
+} // namespace
 
 // -----------------------------------------------------------------------------------------------
 // The paint box: copies the picture and hands the mouse and keys to the window.
@@ -384,15 +545,12 @@ TfrmPlotWindow::TfrmPlotWindow(IMainWindow& main, QWidget* parent) : QWidget(par
     m_PaintBox = new TPlotPaintBox(*this);
     m_PaintBox->setToolTip(QString());
 
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(2);
-    bar->addWidget(m_ActiveProjectButton);
-    bar->addWidget(m_PlotButton);
-    bar->addWidget(m_PrintButton);
-    bar->addStretch(1);
-    bar->addWidget(m_ValuePanel);
-    bar->addWidget(m_FrequencyPanel);
+    auto* bar = new TPlotBarLayout;
+    bar->AddLeft(m_ActiveProjectButton);
+    bar->AddLeft(m_PlotButton);
+    bar->AddLeft(m_PrintButton);
+    bar->AddRight(m_ValuePanel);
+    bar->AddRight(m_FrequencyPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -827,10 +985,9 @@ bool TfrmPlotWindow::eventFilter(QObject* watched, QEvent* event) {
         !m_Snapping) {
         QWidget* frame = Frame();
         if (!frame->isMinimized()) {
-            const QRect snapped =
-                SnapToGrid(frame->geometry(), TC.GridON, TC.GridX, TC.GridY, frame->isMaximized(),
-                           frame != this && frame->parentWidget() != nullptr ? frame->parentWidget()->rect()
-                                                                            : QRect());
+            const QRect snapped = SnapToGrid(
+                frame->geometry(), TC.GridON, TC.GridX, TC.GridY, frame->isMaximized(),
+                frame != this && frame->parentWidget() != nullptr ? frame->parentWidget()->rect() : QRect());
             if (snapped != frame->geometry()) {
                 m_Snapping = true;
                 frame->setGeometry(snapped);

@@ -2,6 +2,7 @@
 
 #include "ostrel/AgreementDlg.h"
 #include "ostrel/BoxCalculatorDlg.h"
+#include "ostrel/DialogUnits.h"
 #include "ostrel/OstrelDlg.h"
 
 #include <QCheckBox>
@@ -87,6 +88,29 @@ TEST_F(OstrelBoxCalculatorTest, NoCaptionIsClippedInEitherUnitSystem) {
         Open([&](Box& box) {
             box.show();
             EXPECT_EQ(ExpectCaptionsFit(&box), 12) << english;
+            box.hide();
+        });
+    }
+}
+
+// Right-aligned captions grow to the left: the widest keeps the dialog's usual margin of seven
+// dialog units from the left border, in either unit system.
+TEST_F(OstrelBoxCalculatorTest, CaptionsKeepTheirMarginFromTheLeftBorder) {
+    for (bool english : {false, true}) {
+        if (english)
+            main->OnUnitsEnglish();
+        Open([&](Box& box) {
+            box.show();
+            int checked = 0;
+            for (int id = 1028; id <= 1034; ++id) {
+                auto* label = box.findChild<QLabel*>(QStringLiteral("IDC_%1").arg(id));
+                ASSERT_NE(label, nullptr) << id;
+                const int textLeft =
+                    label->x() + label->width() - label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_GE(textLeft, DialogUnitsX(7)) << english << " " << label->text().toStdString();
+                ++checked;
+            }
+            EXPECT_EQ(checked, 7);
             box.hide();
         });
     }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -436,6 +437,19 @@ TEST_F(OstrelDlgTest, MenuBarHoldsTheFourMenusInOrder) {
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Units"),
                                    QStringLiteral("&Box Calculator"), QStringLiteral("&Help")}));
+}
+
+// A screen reader names each field, input or result, by the caption beside it.
+TEST_F(OstrelDlgTest, EachFieldIsNamedByItsCaption) {
+    const std::pair<int, const char*> fields[] = {
+        {Dlg::IDC_QTS, "Qts"},   {Dlg::IDC_QES, "Qes"},   {Dlg::IDC_FS, "Fs"},
+        {Dlg::IDC_VAS, "Vas"},   {Dlg::IDC_PMAX, "Pmax"}, {Dlg::IDC_DIAMETER, "Diameter"},
+        {Dlg::IDC_XMAX, "Xmax"}, {Dlg::IDC_DP, "Dp"},     {Dlg::IDC_PORTS, "# Ports"},
+        {Dlg::IDC_VB, "Vb"},     {Dlg::IDC_FB, "Fb"},     {Dlg::IDC_F3, "F3"},
+        {Dlg::IDC_LP, "Lp"},
+    };
+    for (const auto& [id, name] : fields)
+        EXPECT_EQ(Edit(*dialog, id)->accessibleName(), QString::fromLatin1(name)) << id;
 }
 
 // Every caption of the dialogs shows whole in the font it is drawn in.

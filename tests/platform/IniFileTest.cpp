@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -466,6 +467,76 @@ TEST(IniFile, EveryNameTheFileSystemTakesSaves) {
         EXPECT_EQ(ReadBytes(path), "[A]\nb=c\n") << name.size();
         std::vector<fs::path> entries(fs::directory_iterator(folder.path()), fs::directory_iterator{});
         EXPECT_EQ(entries, std::vector<fs::path>{path}) << name.size();
+    }
+}
+
+// A process that has ended, so that a temporary named for it is litter.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Linux's vfat and exfat answer the name limit with 1530 and keep names of 255 characters. Here
+// the folder's own file system refuses names over 255 bytes while the save is told 1530: every
+// name the medium takes must still save, and leave nothing beside the file.
+TEST(IniFile, ANameTheMediumTakesSavesWhereItsNameLimitIsOverstated) {
+    const platform::ScopedFolderNameLimit overstated([](const fs::path&) { return 1530L; });
+    std::string umlauts = "a";
+    while (umlauts.size() + 2 <= 251)
+        umlauts += "\xC3\xBC";
+    const std::vector<std::string> names = {
+        std::string(251, 'a') + ".bvd",
+        std::string(241, 'b') + ".bvp",
+        std::string(237, 'c') + ".ini",
+        std::string(245, 'd'),
+        umlauts + ".bvd",
+        std::string(200, 'e') + ".bvd",
+        "x",
+    };
+    for (const std::string& name : names) {
+        TempFolder folder;
+        const fs::path path = folder.path() / name;
+        IniFile ini(path);
+        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
+        const platform::IniResult result = ini.Save();
+        EXPECT_TRUE(result.ok) << name.size() << ": " << result.error;
+        EXPECT_EQ(ReadBytes(path), "[A]\nb=c\n") << name.size();
+        std::vector<fs::path> entries(fs::directory_iterator(folder.path()), fs::directory_iterator{});
+        EXPECT_EQ(entries, std::vector<fs::path>{path}) << name.size();
+    }
+}
+
+// Saves of a name too long for the usual temporary once used it all the same where it fitted by
+// its real numbers; killed, they left it behind. The next save removes those of ended savers, and
+// only exact "PID-N" tails, whatever the file system answers for its name limit.
+TEST(IniFile, ALongNameTidiesTheUsualTemporariesItsKilledSaversLeft) {
+    const std::string name = std::string(230, 'p') + ".bvp";
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const std::string usual = "." + name + ".tmp-";
+    const std::string stale = usual + std::to_string(ended) + "-0";
+    const std::string live = usual + "1-7";
+    const std::string notOurs = usual + std::to_string(ended) + "-0x";
+    for (const long limit : {0L, 1530L}) {
+        SCOPED_TRACE(limit);
+        std::optional<platform::ScopedFolderNameLimit> overstated;
+        if (limit > 0)
+            overstated.emplace([limit](const fs::path&) { return limit; });
+        TempFolder folder;
+        for (const std::string& left : {stale, live, notOurs})
+            WriteBytes(folder.path() / left, "half");
+        IniFile ini(folder.path() / name);
+        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
+        const platform::IniResult result = ini.Save();
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_FALSE(fs::exists(folder.path() / stale));
+        EXPECT_TRUE(fs::exists(folder.path() / live)) << "a saver that still runs keeps its file";
+        EXPECT_TRUE(fs::exists(folder.path() / notOurs)) << "not a temporary of this file";
     }
 }
 

@@ -215,6 +215,35 @@ TEST_F(SGenerTest, UpDownStepsByAHundredInsideTheRange) {
     EXPECT_EQ(window_->Engine().F1(), 10);
 }
 
+// Up and Down in a frequency field step it as its up-down's arrows do, where the up-down takes
+// arrow keys: the "to" field's does, the first field's does not.
+TEST_F(SGenerTest, ArrowKeysStepTheToFieldButNotTheFirst) {
+    struct Case {
+        const char* field;
+        const char* typed;
+        Qt::Key key;
+        const char* expected;
+        double f2;
+    };
+    const Case cases[] = {
+        {"edF2", "10000", Qt::Key_Up, "10100", 10100}, {"edF2", "10000", Qt::Key_Down, "9900", 9900},
+        {"edF2", "19950", Qt::Key_Up, "20000", 20000}, {"edF2", "50", Qt::Key_Down, "10", 10},
+        {"edF1", "100", Qt::Key_Up, "100", 10000},     {"edF1", "100", Qt::Key_Down, "100", 10000},
+    };
+    ChooseMode(kModeIndexSlowSweep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed + (c.key == Qt::Key_Up ? " up" : " down"));
+        Type("edF1", "10");
+        Type("edF2", "10000");
+        Type(c.field, c.typed);
+        QTest::keyClick(Edit(c.field), c.key);
+        EXPECT_EQ(Edit(c.field)->text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(window_->Engine().F2(), c.f2);
+    }
+    // The first field's value stays as typed.
+    EXPECT_EQ(window_->Engine().F1(), 100);
+}
+
 TEST_F(SGenerTest, AttenuationFollowsTheTrackBar) {
     Child<QSlider>("tbAtt")->setValue(21);
     EXPECT_EQ(Edit("edAtt")->text(), QStringLiteral("21"));

@@ -380,14 +380,50 @@ TEST_F(PlotWindowTest, ANarrowBarGivesTheValueReadoutRoomForItsOwnUnitOnly) {
         QApplication::processEvents();
         const QString widest = ValueReadout(-1234.567, window->Helper().UnitText(), true);
         EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(widest)) << tag;
-        return window->ActiveProjectButton()->width() + window->PlotButton()->width();
+        return value->width();
     };
     const int velocity = shownWidth(9); // peak m/s
     const int impedance = shownWidth(6);
     const int decibel = shownWidth(1);
-    // The short units leave the drop-downs more of the bar.
-    EXPECT_GT(impedance, velocity);
-    EXPECT_GT(decibel, velocity);
+    // The short units take less of the bar. Where the bar is short the readouts wrap below the
+    // drop-downs, whose captions stay whole.
+    EXPECT_LT(impedance, velocity);
+    EXPECT_LT(decibel, velocity);
+}
+
+// The window's own share of the workspace is narrow where the screen is scaled: 520 is what it
+// gets at 150 % on a 1600 by 1200 screen. The bar's buttons still show their whole captions, with
+// the readouts beside them or below them, nothing overlapping and all above the picture.
+TEST_F(PlotWindowTest, AtTheWidthItGetsOnAScaledScreenTheBarCutsNoCaption) {
+    main.AddProject(1, btClosed);
+    main.SetActiveProject(1);
+    QWidget* print = window->findChild<QWidget*>("btnPrint");
+    QWidget* value = window->findChild<QWidget*>("pnlDisp2");
+    QWidget* frequency = window->findChild<QWidget*>("pnlDisp1");
+    ASSERT_TRUE(print && value && frequency);
+    const std::vector<QWidget*> bar = {window->ActiveProjectButton(), window->PlotButton(), print, value,
+                                       frequency};
+    for (const int width : {520, 669, 900}) {
+        window->resize(width, 500);
+        for (const TPlotMenuEntry& entry : PlotMenuEntries()) {
+            if (entry.Tag == 0)
+                continue;
+            window->PlotClick(entry.Tag);
+            QApplication::processEvents();
+            SCOPED_TRACE(std::to_string(width) + " " + entry.Caption.toStdString());
+            for (TElidingButton* button : {window->ActiveProjectButton(), window->PlotButton()}) {
+                EXPECT_EQ(button->text(), button->FullText());
+                EXPECT_GE(button->width(), button->sizeHint().width());
+            }
+            for (std::size_t i = 0; i < bar.size(); ++i) {
+                EXPECT_TRUE(window->rect().contains(bar[i]->geometry())) << i;
+                EXPECT_LE(bar[i]->geometry().bottom(), Box()->geometry().top()) << i;
+                for (std::size_t j = i + 1; j < bar.size(); ++j)
+                    EXPECT_FALSE(bar[i]->geometry().intersects(bar[j]->geometry())) << i << " " << j;
+            }
+            EXPECT_GE(frequency->width(), 103);
+        }
+    }
 }
 
 TEST_F(PlotWindowTest, DerivedValuesReachTheProjectsEvenWhileTheWindowIsHidden) {
@@ -706,8 +742,8 @@ TEST(PlotWindowTexts, GridRoundingNeverCarriesAWindowOutOfItsWorkspace) {
         {QRect(1500, 0, 470, 500), QRect(0, 0, 1728, 990), QRect(1500, 0, 480, 500)},
     };
     for (const BoundedSnapCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.proposed.x() << "," << c.proposed.y() << " " << c.proposed.width()
-                                        << "x" << c.proposed.height());
+        SCOPED_TRACE(testing::Message() << c.proposed.x() << "," << c.proposed.y() << " "
+                                        << c.proposed.width() << "x" << c.proposed.height());
         const QRect snapped = SnapToGrid(c.proposed, true, 20, 20, false, c.workspace);
         EXPECT_EQ(snapped, c.snapped);
         EXPECT_TRUE(!c.workspace.contains(c.proposed) || c.workspace.contains(snapped));

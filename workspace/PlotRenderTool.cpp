@@ -8,8 +8,8 @@
 // stage, of kind 0..6 with its parameter line ("SubType;Enabled;Order;...", as stored in
 // project files), to the project named last. Without a project a closed box is drawn.
 
-#include "workspace/PlotRender.h"
 #include "simulation/FilterBase.h"
+#include "workspace/PlotRender.h"
 
 #include <QGuiApplication>
 #include <QImage>
