@@ -124,9 +124,12 @@ bool WriteReal(platform::IniFile& file, std::string_view section, std::string_vi
     return file.WriteString(section, key, RealText(value));
 }
 
+// An empty value is no value: it reads as a missing key does (named on opening by
+// DropUnusableValues), not as the 0 of a text that is no number.
 double ReadReal(const platform::IniFile& file, std::string_view section, std::string_view key,
                 double defaultValue) {
-    return Str2Float(file.ReadString(section, key, Float2Str(defaultValue)));
+    const std::string text = file.ReadString(section, key, "");
+    return text.empty() ? defaultValue : Str2Float(text);
 }
 
 // A whole number that must lie in its range; anything else reads as the default (named on
@@ -279,18 +282,22 @@ struct CheckedReal {
 };
 
 // Lists every checked value whose stored text is no finite number or lies outside its range, and
-// sets it to its default. An empty or missing value takes its default and is listed only when
-// that cannot be used.
+// sets it to its default. An empty or missing value has taken its default; an empty one is listed
+// with what it reads as, a missing one only when its default cannot be used.
 void DropUnusableValues(const platform::IniFile& file, const std::vector<CheckedReal>& checked,
                         std::vector<std::string>& unusable) {
     for (const CheckedReal& real : checked) {
-        const std::string text = file.ValueExists(real.Section, real.Key)
-                                     ? file.ReadString(real.Section, real.Key, "")
-                                     : std::string();
+        const bool stored = file.ValueExists(real.Section, real.Key);
+        const std::string text = stored ? file.ReadString(real.Section, real.Key, "") : std::string();
         const auto name = [&real] { return "[" + std::string(real.Section) + "] " + std::string(real.Key); };
         if (text.empty()) {
-            if (real.Required && !InRange(*real.Value, real.Rule))
-                unusable.push_back(name() + " has no value");
+            const bool usable = InRange(*real.Value, real.Rule);
+            if (!stored && (usable || !real.Required))
+                continue;
+            std::string line = name() + " has no value";
+            if (usable && *real.Value != 0)
+                line += ", read as " + RealText(*real.Value);
+            unusable.push_back(std::move(line));
             continue;
         }
         double parsed = 0;
@@ -312,16 +319,19 @@ struct CheckedWhole {
     std::int32_t Read;
 };
 
-// Lists every checked whole number whose stored text is no whole number or lies outside its
-// range, with what it was read as. An empty or missing value reads as its default, silently.
+// Lists every checked whole number whose stored text is empty, no whole number or outside its
+// range, with what it was read as. A missing value reads as its default, silently.
 void ListUnusableWholes(const platform::IniFile& file, const std::vector<CheckedWhole>& checked,
                         std::vector<std::string>& unusable) {
     for (const CheckedWhole& whole : checked) {
         if (!file.ValueExists(whole.Section, whole.Key))
             continue;
         const std::string text = file.ReadString(whole.Section, whole.Key, "");
-        if (text.empty())
+        if (text.empty()) {
+            unusable.push_back("[" + whole.Section + "] " + std::string(whole.Key) +
+                               " has no value, read as " + std::to_string(whole.Read));
             continue;
+        }
         // A text that is no whole number reads as either default.
         const std::int32_t low = file.ReadInteger(whole.Section, whole.Key, INT32_MIN);
         const std::int32_t high = file.ReadInteger(whole.Section, whole.Key, INT32_MAX);
@@ -391,9 +401,12 @@ Range BoxRange(std::string_view key) {
 // negative; the tuning, the sizes and the area never are.
 void AddVentChecks(TVentData& vent, std::string_view section, std::vector<CheckedReal>& checked) {
     const std::tuple<std::string_view, double*, Range> keys[] = {
-        {"Fb", &vent.Fb, Range::NotNegative},     {"Vb", &vent.Vb, Range::Any},
-        {"dia1", &vent.dia1, Range::NotNegative}, {"dia2", &vent.dia2, Range::NotNegative},
-        {"carea", &vent.carea, Range::NotNegative}, {"len", &vent.len, Range::Any},
+        {"Fb", &vent.Fb, Range::NotNegative},
+        {"Vb", &vent.Vb, Range::Any},
+        {"dia1", &vent.dia1, Range::NotNegative},
+        {"dia2", &vent.dia2, Range::NotNegative},
+        {"carea", &vent.carea, Range::NotNegative},
+        {"len", &vent.len, Range::Any},
         {"endcorrection", &vent.endcorrection, Range::Any}};
     for (const auto& [key, value, range] : keys)
         checked.push_back({section, key, value, range});
@@ -987,9 +1000,9 @@ TReadReport LoadProjectFile(const std::filesystem::path& path, const TProjectPar
 }
 
 bool HoldsProject(const platform::IniFile& document) {
-    static constexpr std::string_view ProjectSections[] = {"ProjectInfo", "Driver",       "Box",
-                                                           "VentFront",   "VentRear",     "PlotSettings",
-                                                           "SignalSource", "Filters",     "PassiveRadiator"};
+    static constexpr std::string_view ProjectSections[] = {"ProjectInfo",  "Driver",   "Box",
+                                                           "VentFront",    "VentRear", "PlotSettings",
+                                                           "SignalSource", "Filters",  "PassiveRadiator"};
     return std::any_of(std::begin(ProjectSections), std::end(ProjectSections),
                        [&](std::string_view section) { return document.SectionExists(section); });
 }

@@ -94,8 +94,9 @@ platform::IniResult SaveDriverFile(const std::filesystem::path& path, const TDri
 // part of the program writes (no finite number, a negative size the editor refuses and no
 // derivation gives) are listed in `unusable` and read as 0, and so is a whole number outside its
 // range (TWholeRange), which reads as its default; air without density or sound reads as
-// a missing key does. Whatever the program itself can store, a negative derived Qes for one,
-// reads back as it was written, without a word.
+// a missing key does. An empty value reads as a missing key does, and is listed with what it reads
+// as. Whatever the program itself can store, a negative derived Qes for one, reads back as it was
+// written, without a word.
 TReadReport LoadDriverFile(const std::filesystem::path& path, TDriverObject& driver);
 // Whether a document holds a driver (the section [Driver]) or a project (at least one section of
 // a project file). A file without them, such as an empty file or one of random bytes, holds none.

@@ -1468,8 +1468,8 @@ TEST_F(FileSectionsTest, AFileThatHoldsNoProjectOrDriverIsRefusedAndChangesNothi
         GoldenProject project;
         const TReadReport report = LoadProjectFile(path, project.Parts());
         EXPECT_FALSE(report.ok) << row.name;
-        EXPECT_EQ(report.error,
-                  "The file \"" + path.string() + "\" holds no project: it has none of the sections of a project file");
+        EXPECT_EQ(report.error, "The file \"" + path.string() +
+                                    "\" holds no project: it has none of the sections of a project file");
         EXPECT_EQ(project.box.Vr, 0.05) << row.name;
         EXPECT_EQ(project.info.Description, GoldenProject().info.Description) << row.name;
         EXPECT_EQ(project.filters.size(), 3u) << row.name;
@@ -1477,7 +1477,8 @@ TEST_F(FileSectionsTest, AFileThatHoldsNoProjectOrDriverIsRefusedAndChangesNothi
         TDriverObject driver = GoldenDriver();
         const TReadReport driverReport = LoadDriverFile(path, driver);
         EXPECT_FALSE(driverReport.ok) << row.name;
-        EXPECT_EQ(driverReport.error, "The file \"" + path.string() + "\" holds no driver: it has no section [Driver]");
+        EXPECT_EQ(driverReport.error,
+                  "The file \"" + path.string() + "\" holds no driver: it has no section [Driver]");
         ExpectSameDriver(driver.Data, GoldenDriver().Data);
     }
 }
@@ -1575,6 +1576,99 @@ TEST_F(FileSectionsTest, UnusableValuesAreListedAndNotTaken) {
     EXPECT_EQ(driver.Data.Vas, 0);
     EXPECT_EQ(driver.Data.roo, 1.1);
     EXPECT_EQ(driver.Data.c, sound);
+}
+
+// An empty value, or one of blanks only, is no value: it reads as a missing key does, and opening
+// names it with what it reads as. Read as 0, an empty air pressure would give curves without air
+// and a second save a file other than the first.
+TEST_F(FileSectionsTest, AnEmptyValueReadsAsAMissingKeyAndIsNamed) {
+    const double density =
+        AirDensity(TC.Environment_Temperature, TC.Environment_AirPressure, TC.Environment_Humidy);
+    const double sound = SpeedOfSound(TC.Environment_AirPressure, density);
+    const struct {
+        const char* text;
+        std::vector<std::string> named;
+    } minimal[] = {
+        {"[Box]\np=", {"[Box] p has no value, read as 101325"}},
+        {"[Box]\nT=  \n", {"[Box] T has no value, read as 293.15"}},
+        {"[Driver]\nroo=\n", {"[Driver] roo has no value, read as " + Float2Str(density)}},
+        {"[Driver]\nc=", {"[Driver] c has no value, read as " + Float2Str(sound)}},
+    };
+    for (const auto& row : minimal) {
+        SCOPED_TRACE(row.text);
+        // A closed box with its volume and loss factors, so that only the empty value is named.
+        const std::string text = std::string(row.text) + "\n[Box]\nVr=0.05\nQlr=7\nQar=7\n";
+        LoadedProject first;
+        const TReadReport report = ReadProject(Document(text), first.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_EQ(report.unusable, row.named);
+        EXPECT_EQ(first.box.p, 101325);
+        EXPECT_EQ(first.box.T, 293.15);
+        EXPECT_EQ(first.driver.Data.roo, density);
+        EXPECT_EQ(first.driver.Data.c, sound);
+        // Saved and read again, the project saves to the same text.
+        platform::IniFile saved;
+        ASSERT_TRUE(WriteProject(saved, first.Parts()));
+        LoadedProject second;
+        ASSERT_TRUE(ReadProject(Document(saved.Text()), second.Parts()));
+        platform::IniFile again;
+        ASSERT_TRUE(WriteProject(again, second.Parts()));
+        EXPECT_EQ(again.Text(), saved.Text());
+    }
+
+    // A driver file names its own the same way.
+    const fs::path path = folder / "empty.bvd";
+    WriteBytes(path, "[Driver]\nFs=30\nroo= \nc=\n");
+    TDriverObject driver;
+    const TReadReport driverReport = LoadDriverFile(path, driver);
+    ASSERT_TRUE(driverReport.ok) << driverReport.error;
+    EXPECT_EQ(driverReport.unusable,
+              (std::vector<std::string>{"[Driver] c has no value, read as " + Float2Str(sound),
+                                        "[Driver] roo has no value, read as " + Float2Str(density)}));
+    EXPECT_EQ(driver.Data.c, sound);
+
+    // Every number of every section: emptied, it reads and saves as the file without it does, and
+    // is named. Texts, dates, letters, switches and the filters' own keys are left out.
+    const std::vector<std::string> notNumbers = {"Description", "Creator",   "CreateDate",   "ModifyDate",
+                                                 "Brand",       "Model",     "Manufacturer", "ProvidedBy",
+                                                 "Comment",     "DateAdded", "DateModified", "ParState",
+                                                 "BType",       "Isobarik",  "crosscalc",    "Color"};
+    GoldenProject golden;
+    platform::IniFile whole;
+    ASSERT_TRUE(WriteProject(whole, golden.Parts()));
+    const auto savedAfterReading = [](const platform::IniFile& document, TReadReport& report) {
+        LoadedProject read;
+        report = ReadProject(document, read.Parts());
+        platform::IniFile saved;
+        WriteProject(saved, read.Parts());
+        return saved.Text();
+    };
+    int checked = 0;
+    for (const std::string& section : whole.ReadSections()) {
+        if (section == "Filters")
+            continue;
+        for (const std::string& key : whole.ReadSection(section)) {
+            if (std::find(notNumbers.begin(), notNumbers.end(), key) != notNumbers.end())
+                continue;
+            SCOPED_TRACE("[" + section + "] " + key);
+            platform::IniFile missing = whole;
+            missing.DeleteKey(section, key);
+            TReadReport missingReport;
+            const std::string expected = savedAfterReading(missing, missingReport);
+            for (const char* empty : {"", "   "}) {
+                platform::IniFile emptied = whole;
+                ASSERT_TRUE(emptied.WriteString(section, key, empty));
+                TReadReport report;
+                EXPECT_EQ(savedAfterReading(emptied, report), expected);
+                const std::string name = "[" + section + "] " + key + " has no value";
+                EXPECT_TRUE(std::any_of(report.unusable.begin(), report.unusable.end(),
+                                        [&](const std::string& line) { return line.rfind(name, 0) == 0; }))
+                    << ::testing::PrintToString(report.unusable);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // Each whole number has one range, which the windows keep at entry. A stored value outside it, or
