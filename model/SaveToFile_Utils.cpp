@@ -423,12 +423,9 @@ Range BoxRange(std::string_view key) {
 // negative; the tuning, the sizes and the area never are.
 void AddVentChecks(TVentData& vent, std::string_view section, std::vector<CheckedReal>& checked) {
     const std::tuple<std::string_view, double*, Range> keys[] = {
-        {"Fb", &vent.Fb, Range::NotNegative},
-        {"Vb", &vent.Vb, Range::Any},
-        {"dia1", &vent.dia1, Range::NotNegative},
-        {"dia2", &vent.dia2, Range::NotNegative},
-        {"carea", &vent.carea, Range::NotNegative},
-        {"len", &vent.len, Range::Any},
+        {"Fb", &vent.Fb, Range::NotNegative},     {"Vb", &vent.Vb, Range::Any},
+        {"dia1", &vent.dia1, Range::NotNegative}, {"dia2", &vent.dia2, Range::NotNegative},
+        {"carea", &vent.carea, Range::NotNegative}, {"len", &vent.len, Range::Any},
         {"endcorrection", &vent.endcorrection, Range::Any}};
     for (const auto& [key, value, range] : keys)
         checked.push_back({section, key, value, range});
@@ -1015,9 +1012,9 @@ TReadReport LoadProjectFile(const std::filesystem::path& path, const TProjectPar
 }
 
 bool HoldsProject(const platform::IniFile& document) {
-    static constexpr std::string_view ProjectSections[] = {"ProjectInfo",  "Driver",   "Box",
-                                                           "VentFront",    "VentRear", "PlotSettings",
-                                                           "SignalSource", "Filters",  "PassiveRadiator"};
+    static constexpr std::string_view ProjectSections[] = {"ProjectInfo", "Driver",       "Box",
+                                                           "VentFront",   "VentRear",     "PlotSettings",
+                                                           "SignalSource", "Filters",     "PassiveRadiator"};
     return std::any_of(std::begin(ProjectSections), std::end(ProjectSections),
                        [&](std::string_view section) { return document.SectionExists(section); });
 }

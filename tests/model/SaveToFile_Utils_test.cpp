@@ -1468,8 +1468,8 @@ TEST_F(FileSectionsTest, AFileThatHoldsNoProjectOrDriverIsRefusedAndChangesNothi
         GoldenProject project;
         const TReadReport report = LoadProjectFile(path, project.Parts());
         EXPECT_FALSE(report.ok) << row.name;
-        EXPECT_EQ(report.error, "The file \"" + path.string() +
-                                    "\" holds no project: it has none of the sections of a project file");
+        EXPECT_EQ(report.error,
+                  "The file \"" + path.string() + "\" holds no project: it has none of the sections of a project file");
         EXPECT_EQ(project.box.Vr, 0.05) << row.name;
         EXPECT_EQ(project.info.Description, GoldenProject().info.Description) << row.name;
         EXPECT_EQ(project.filters.size(), 3u) << row.name;
@@ -1477,8 +1477,7 @@ TEST_F(FileSectionsTest, AFileThatHoldsNoProjectOrDriverIsRefusedAndChangesNothi
         TDriverObject driver = GoldenDriver();
         const TReadReport driverReport = LoadDriverFile(path, driver);
         EXPECT_FALSE(driverReport.ok) << row.name;
-        EXPECT_EQ(driverReport.error,
-                  "The file \"" + path.string() + "\" holds no driver: it has no section [Driver]");
+        EXPECT_EQ(driverReport.error, "The file \"" + path.string() + "\" holds no driver: it has no section [Driver]");
         ExpectSameDriver(driver.Data, GoldenDriver().Data);
     }
 }
