@@ -278,9 +278,15 @@ bool ReadBoxType(const platform::IniFile& file, std::int32_t& type, std::string&
 // What a stored real must be for the model to use it. The ranges bound only what no part of the
 // program can store: the driver editor refuses negative entries, but derivation stores a negative
 // Qes, Qms or Xmax where the data sheet's values disagree, vent sizing a negative length for a
-// tuning shorter than the end corrections, and the project window takes any volume, added mass
-// and radiator excursion typed; such values read back as written.
+// tuning shorter than the end corrections, and the project window takes any added mass and
+// radiator excursion typed; such values read back as written.
 enum class Range { Any, NotNegative, Positive, Fraction };
+
+// Whether the model of the box type works with the chamber of this volume key: the rear chamber
+// always, the front one in a bandpass box.
+bool UsesChamberVolume(std::int32_t boxType, std::string_view key) {
+    return key == "Vr" || (key == "Vf" && (boxType == 2 || boxType == 3));
+}
 
 bool InRange(double value, Range range) {
     switch (range) {
@@ -419,8 +425,8 @@ Range BoxRange(std::string_view key) {
                : Range::Any;
 }
 
-// A vent's volume is its chamber's, which may be typed negative, and its length may be sized
-// negative; the tuning, the sizes and the area never are.
+// A vent's volume is its chamber's, which a box that does not use the chamber may hold negative,
+// and its length may be sized negative; the tuning, the sizes and the area never are.
 void AddVentChecks(TVentData& vent, std::string_view section, std::vector<CheckedReal>& checked) {
     const std::tuple<std::string_view, double*, Range> keys[] = {
         {"Fb", &vent.Fb, Range::NotNegative},     {"Vb", &vent.Vb, Range::Any},
@@ -928,6 +934,9 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
             real.Rule = Range::Positive;
             real.Required = true;
         }
+        // A chamber the box uses has no curve without a volume above 0.
+        if (UsesChamberVolume(type, key.Key))
+            real.Rule = Range::Positive;
         checked.push_back(std::move(real));
     }
     for (const auto& [key, value] : {std::pair<std::string_view, double*>{"Angle", &project.Box.Angle},

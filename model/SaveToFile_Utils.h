@@ -123,7 +123,8 @@ platform::IniResult SaveProjectFile(const std::filesystem::path& path, const TPr
 // refused box type fails the whole load. Values that cannot be used are listed in `unusable`, as
 // LoadDriverFile lists them (a whole number outside its range in ProjectRecords.h with what it
 // reads as); so is a loss factor that the box type's model divides by and that is
-// not above 0 (missing, it reads as 0), which the loss editor never stores.
+// not above 0 (missing, it reads as 0), which the loss editor never stores, and a stored volume
+// of 0 or below of a chamber the box type uses, which the project window never takes.
 TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& project);
 // A missing or unreadable file and a file that holds no project fail the whole load and leave
 // the records as they were.

@@ -755,10 +755,14 @@ public:
               &box.Qpc, &box.Qiclfr, &box.Qiclfc, &box.Qiclcr, &box.T,    &box.p,       &box.phi,
               &box.d,   &box.Angle,  &box.Med,    &box.alfaVC, &box.dTVC, &box.Sdfport, &box.Sdrport})
             *field = Real();
-        // Volumes and the added mass are taken as typed, whatever their sign; the loss factors a
-        // box type divides by are at least the loss editor's minimum.
+        // The added mass is taken as typed, whatever its sign, and so is the volume of a chamber
+        // the box does not use; the loss factors a box type divides by are at least the loss
+        // editor's minimum.
         for (double* size : {&box.Ff, &box.Fr, &box.Vc, &box.Fc, &box.Sdfport, &box.Sdrport})
             *size = std::fabs(*size);
+        box.Vr = Positive(box.Vr);
+        if (box.BType == 2 || box.BType == 3)
+            box.Vf = Positive(box.Vf);
         for (const TLossFactorKey& loss : BoxLossFactors(box.BType))
             box.*loss.Factor = 0.1 + std::fabs(box.*loss.Factor);
         box.T = Positive(box.T);
@@ -1811,7 +1815,7 @@ TEST_F(FileSectionsTest, NegativeValuesTheProgramStoresReadBackUnchangedWithoutA
     GoldenProject project;
     project.box.BType = 1;
     project.box.Qpr = 100;
-    project.box.Vr = -0.02; // volumes are taken as typed
+    project.box.Vf = -0.02; // a chamber the box does not use keeps what it holds
     project.box.Med = -0.001;
     TVentData& vent = project.box.RearVent;
     vent = {};
@@ -1833,7 +1837,7 @@ TEST_F(FileSectionsTest, NegativeValuesTheProgramStoresReadBackUnchangedWithoutA
     EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
     EXPECT_EQ(read.box.RearVent.len, vent.len);
     EXPECT_EQ(read.box.RearVent.Vb, 0.005);
-    EXPECT_EQ(read.box.Vr, -0.02);
+    EXPECT_EQ(read.box.Vf, -0.02);
     EXPECT_EQ(read.box.Med, -0.001);
 
     // A radiator's excursion and added mass are taken as typed too.
@@ -1900,6 +1904,45 @@ TEST_F(FileSectionsTest, ALossFactorTheBoxDividesByIsNamedWhenItIsNotAboveZero) 
         report = LoadProjectFile(path, sound.Parts());
         EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
         EXPECT_EQ(sound.box.Qlr, 0.1);
+    }
+}
+
+// The box has a curve only when each chamber its type uses has a volume above 0: a stored volume
+// of 0 or below is named on opening and read as 0, as other values that cannot be used are. A
+// chamber the box does not use keeps what it holds, without a word.
+TEST_F(FileSectionsTest, AVolumeOfAChamberTheBoxUsesIsNamedWhenItIsNotAboveZero) {
+    const struct {
+        int type;
+        std::vector<std::string> named;
+        double front; // what the front volume reads as
+    } rows[] = {
+        {0, {"[Box] Vr = 0"}, -0.02},
+        {1, {"[Box] Vr = 0"}, -0.02},
+        {2, {"[Box] Vf = -0.02", "[Box] Vr = 0"}, 0},
+        {3, {"[Box] Vf = -0.02", "[Box] Vr = 0"}, 0},
+        {4, {"[Box] Vr = 0"}, -0.02},
+    };
+    std::string factors;
+    for (const char* key : {"Qlf", "Qaf", "Qpf", "Qlr", "Qar", "Qpr", "Qiclfr"})
+        factors += std::string(key) + "=7\n";
+    const fs::path path = folder / "volumes.bvp";
+    for (const auto& row : rows) {
+        SCOPED_TRACE("box type " + std::to_string(row.type));
+        const std::string head = "[Box]\nBType=" + std::to_string(row.type) + "\n" + factors;
+        WriteBytes(path, head + "Vf=-0.02\nVr=0\n");
+        GoldenProject project;
+        TReadReport report = LoadProjectFile(path, project.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_EQ(report.unusable, row.named);
+        EXPECT_EQ(project.box.Vr, 0);
+        EXPECT_EQ(project.box.Vf, row.front);
+
+        WriteBytes(path, head + "Vf=0.02\nVr=0.05\n");
+        GoldenProject sound;
+        report = LoadProjectFile(path, sound.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
+        EXPECT_EQ(sound.box.Vr, 0.05);
     }
 }
 

@@ -397,6 +397,39 @@ TEST_F(ProjectWindowTest, AWidthTheReaderDoesNotTakeIsNamedOnOpening) {
     EXPECT_EQ(qobject_cast<QComboBox*>(opened->Control("cbLineWidth"))->currentText(), "1");
 }
 
+// A chamber volume the box cannot use and an empty air value are named when the project opens,
+// instead of an empty plot or curves without air with no word.
+TEST_F(ProjectWindowTest, AVolumeNotAboveZeroAndAnEmptyValueAreNamedOnOpening) {
+    const struct {
+        const char* key;
+        const char* text;
+        const char* line;
+    } rows[] = {
+        {"Vr", "-0.01", "\n[Box] Vr = -0.01"},
+        {"p", "", "\n[Box] p has no value, read as 101325"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        TfrmProject* made = NewProject(main, pbVented);
+        const auto file = TempHome::folder / "Projects" / (std::string(row.key) + ".bvp");
+        dialogs.saveAnswers.push_back(file.string());
+        ASSERT_TRUE(made->SaveProject());
+        EXPECT_TRUE(made->close());
+        platform::IniFile document(file);
+        ASSERT_TRUE(document.WriteString("Box", row.key, row.text));
+        ASSERT_TRUE(document.SaveAs(file));
+
+        dialogs.messages.clear();
+        TfrmProject* opened = Open(file);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.messages[0].text.find(row.line), std::string::npos) << dialogs.messages[0].text;
+        EXPECT_EQ(opened->box.Vr > 0, std::string(row.key) != "Vr");
+        EXPECT_EQ(opened->box.p, 101325);
+        EXPECT_TRUE(opened->close());
+    }
+}
+
 TEST_F(ProjectWindowTest, ArrowKeysStepAField) {
     TfrmProject* window = NewProject(main, pbVented);
     window->box.RearVent.Fb = 100;
