@@ -124,17 +124,53 @@ bool WriteReal(platform::IniFile& file, std::string_view section, std::string_vi
     return file.WriteString(section, key, RealText(value));
 }
 
+// An empty value is no value: it reads as a missing key does (named on opening by
+// DropUnusableValues), not as the 0 of a text that is no number.
 double ReadReal(const platform::IniFile& file, std::string_view section, std::string_view key,
                 double defaultValue) {
-    return Str2Float(file.ReadString(section, key, Float2Str(defaultValue)));
+    const std::string text = file.ReadString(section, key, "");
+    return text.empty() ? defaultValue : Str2Float(text);
 }
 
-// A whole number that must lie in its range; anything else reads as the default (named on
-// opening by ListUnusableWholes).
-std::int32_t ReadBounded(const platform::IniFile& file, std::string_view section, std::string_view key,
-                         std::int32_t defaultValue, TWholeRange range) {
-    const std::int32_t value = file.ReadInteger(section, key, defaultValue);
-    return range.Holds(value) ? value : defaultValue;
+// A whole number of a record and the values it may take. One table per record drives both the
+// reading and the check on opening (ListUnusableWholes), so that no key is read unchecked.
+template <typename Record> struct WholeKey {
+    std::string_view Key;
+    std::int32_t Record::*Field;
+    std::int32_t Default;
+    TWholeRange Range;
+    // Outside its range the value reads as the nearest end of it rather than as the default.
+    bool Nearest = false;
+};
+
+const WholeKey<TDriverData> DriverWholes[] = {
+    {"numVC", &TDriverData::numVC, 1, VoiceCoilCountRange},
+    {"VCCon", &TDriverData::VCCon, 1, VoiceCoilConnectionRange},
+};
+const WholeKey<TBoxData> BoxWholes[] = {{"Nd", &TBoxData::Nd, 1, DriverCountRange}};
+// Stored for a passive-radiator box only.
+const WholeKey<TBoxData> RadiatorBoxWholes[] = {{"Npr", &TBoxData::Npr, 1, RadiatorCountRange}};
+const WholeKey<TVentData> VentWholes[] = {
+    {"Num", &TVentData::Num, 1, VentCountRange, true},
+    {"Shape", &TVentData::Shape, 1, VentShapeRange},
+};
+// The plot settings are no record of their own; their width gets one for its table.
+struct PlotWholes {
+    std::int32_t Width = 0;
+};
+const WholeKey<PlotWholes> PlotSettingsWholes[] = {{"Width", &PlotWholes::Width, 1, LineWidthRange}};
+
+// Each whole number of the table as it lies in its range; anything else reads as the default, or
+// the nearest end of the range (named on opening by ListUnusableWholes).
+template <typename Record, std::size_t Count>
+void ReadWholes(const platform::IniFile& file, std::string_view section,
+                const WholeKey<Record> (&keys)[Count], Record& record) {
+    for (const WholeKey<Record>& key : keys) {
+        const std::int32_t value = file.ReadInteger(section, key.Key, key.Default);
+        record.*key.Field = key.Range.Holds(value) ? value
+                            : key.Nearest          ? std::clamp(value, key.Range.Low, key.Range.High)
+                                                   : key.Default;
+    }
 }
 
 TDate ReadDate(const platform::IniFile& file, std::string_view section, std::string_view key) {
@@ -242,9 +278,15 @@ bool ReadBoxType(const platform::IniFile& file, std::int32_t& type, std::string&
 // What a stored real must be for the model to use it. The ranges bound only what no part of the
 // program can store: the driver editor refuses negative entries, but derivation stores a negative
 // Qes, Qms or Xmax where the data sheet's values disagree, vent sizing a negative length for a
-// tuning shorter than the end corrections, and the project window takes any volume, added mass
-// and radiator excursion typed; such values read back as written.
+// tuning shorter than the end corrections, and the project window takes any added mass and
+// radiator excursion typed; such values read back as written.
 enum class Range { Any, NotNegative, Positive, Fraction };
+
+// Whether the model of the box type works with the chamber of this volume key: the rear chamber
+// always, the front one in a bandpass box.
+bool UsesChamberVolume(std::int32_t boxType, std::string_view key) {
+    return key == "Vr" || (key == "Vf" && (boxType == 2 || boxType == 3));
+}
 
 bool InRange(double value, Range range) {
     switch (range) {
@@ -279,18 +321,22 @@ struct CheckedReal {
 };
 
 // Lists every checked value whose stored text is no finite number or lies outside its range, and
-// sets it to its default. An empty or missing value takes its default and is listed only when
-// that cannot be used.
+// sets it to its default. An empty or missing value has taken its default; an empty one is listed
+// with what it reads as, a missing one only when its default cannot be used.
 void DropUnusableValues(const platform::IniFile& file, const std::vector<CheckedReal>& checked,
                         std::vector<std::string>& unusable) {
     for (const CheckedReal& real : checked) {
-        const std::string text = file.ValueExists(real.Section, real.Key)
-                                     ? file.ReadString(real.Section, real.Key, "")
-                                     : std::string();
+        const bool stored = file.ValueExists(real.Section, real.Key);
+        const std::string text = stored ? file.ReadString(real.Section, real.Key, "") : std::string();
         const auto name = [&real] { return "[" + std::string(real.Section) + "] " + std::string(real.Key); };
         if (text.empty()) {
-            if (real.Required && !InRange(*real.Value, real.Rule))
-                unusable.push_back(name() + " has no value");
+            const bool usable = InRange(*real.Value, real.Rule);
+            if (!stored && (usable || !real.Required))
+                continue;
+            std::string line = name() + " has no value";
+            if (usable && *real.Value != 0)
+                line += ", read as " + RealText(*real.Value);
+            unusable.push_back(std::move(line));
             continue;
         }
         double parsed = 0;
@@ -304,37 +350,29 @@ void DropUnusableValues(const platform::IniFile& file, const std::vector<Checked
     }
 }
 
-// A whole number of a file with its range and the value the reader took.
-struct CheckedWhole {
-    std::string Section;
-    std::string_view Key;
-    TWholeRange Range;
-    std::int32_t Read;
-};
-
-// Lists every checked whole number whose stored text is no whole number or lies outside its
-// range, with what it was read as. An empty or missing value reads as its default, silently.
-void ListUnusableWholes(const platform::IniFile& file, const std::vector<CheckedWhole>& checked,
+// Lists every whole number of the table whose stored text is empty, no whole number or outside its
+// range, with what the record holds after reading. A missing value reads as its default, silently.
+template <typename Record, std::size_t Count>
+void ListUnusableWholes(const platform::IniFile& file, std::string_view section,
+                        const WholeKey<Record> (&keys)[Count], const Record& record,
                         std::vector<std::string>& unusable) {
-    for (const CheckedWhole& whole : checked) {
-        if (!file.ValueExists(whole.Section, whole.Key))
+    for (const WholeKey<Record>& key : keys) {
+        if (!file.ValueExists(section, key.Key))
             continue;
-        const std::string text = file.ReadString(whole.Section, whole.Key, "");
-        if (text.empty())
+        const std::string name = "[" + std::string(section) + "] " + std::string(key.Key);
+        const std::string read = std::to_string(record.*key.Field);
+        const std::string text = file.ReadString(section, key.Key, "");
+        if (text.empty()) {
+            unusable.push_back(name + " has no value, read as " + read);
             continue;
+        }
         // A text that is no whole number reads as either default.
-        const std::int32_t low = file.ReadInteger(whole.Section, whole.Key, INT32_MIN);
-        const std::int32_t high = file.ReadInteger(whole.Section, whole.Key, INT32_MAX);
-        if (low == high && whole.Range.Holds(low))
+        const std::int32_t low = file.ReadInteger(section, key.Key, INT32_MIN);
+        const std::int32_t high = file.ReadInteger(section, key.Key, INT32_MAX);
+        if (low == high && key.Range.Holds(low))
             continue;
-        unusable.push_back("[" + whole.Section + "] " + std::string(whole.Key) + " = " + ShownValue(text) +
-                           ", read as " + std::to_string(whole.Read));
+        unusable.push_back(name + " = " + ShownValue(text) + ", read as " + read);
     }
-}
-
-void AddDriverWholeChecks(const TDriverData& data, std::vector<CheckedWhole>& checked) {
-    checked.push_back({std::string(DriverSection), "numVC", VoiceCoilCountRange, data.numVC});
-    checked.push_back({std::string(DriverSection), "VCCon", VoiceCoilConnectionRange, data.VCCon});
 }
 
 // The driver's values that nothing in the program makes negative, and the air, which must have
@@ -387,8 +425,8 @@ Range BoxRange(std::string_view key) {
                : Range::Any;
 }
 
-// A vent's volume is its chamber's, which may be typed negative, and its length may be sized
-// negative; the tuning, the sizes and the area never are.
+// A vent's volume is its chamber's, which a box that does not use the chamber may hold negative,
+// and its length may be sized negative; the tuning, the sizes and the area never are.
 void AddVentChecks(TVentData& vent, std::string_view section, std::vector<CheckedReal>& checked) {
     const std::tuple<std::string_view, double*, Range> keys[] = {
         {"Fb", &vent.Fb, Range::NotNegative},     {"Vb", &vent.Vb, Range::Any},
@@ -502,8 +540,7 @@ void ReadDriverIn(const platform::IniFile& file, TDriverObject& driver) {
         if (key.Real != nullptr && key.Real != &TDriverData::c && key.Real != &TDriverData::roo)
             data.*key.Real = ReadReal(file, DriverSection, key.Key, 0);
     }
-    data.numVC = ReadBounded(file, DriverSection, "numVC", 1, VoiceCoilCountRange);
-    data.VCCon = ReadBounded(file, DriverSection, "VCCon", 1, VoiceCoilConnectionRange);
+    ReadWholes(file, DriverSection, DriverWholes, data);
     // "roo" first: the default of "c" is the speed of sound in the air just read.
     data.roo = ReadReal(file, DriverSection, "roo", DefaultDensity());
     data.c = ReadReal(file, DriverSection, "c", DefaultSound(data.roo));
@@ -552,14 +589,14 @@ TReadReport ReadBox(const platform::IniFile& file, TBoxData& box) {
     for (const BoxKey& key : BoxChamberKeys)
         box.*key.Real = ReadReal(file, BoxSection, key.Key, key.Default);
     box.Angle = ReadReal(file, BoxSection, "Angle", 0);
-    box.Nd = ReadBounded(file, BoxSection, "Nd", 1, DriverCountRange);
+    ReadWholes(file, BoxSection, BoxWholes, box);
     box.Isobarik = file.ReadBool(BoxSection, "Isobarik", false);
     box.alfaVC = ReadReal(file, BoxSection, "alfaVC", 0.0039);
     box.dTVC = ReadReal(file, BoxSection, "dTVC", 0);
     box.Sdfport = ReadReal(file, BoxSection, "Sdfport", 0);
     box.Sdrport = ReadReal(file, BoxSection, "Sdrport", 0);
     if (box.BType == PassiveRadiatorBox)
-        box.Npr = ReadBounded(file, BoxSection, "Npr", 1, RadiatorCountRange);
+        ReadWholes(file, BoxSection, RadiatorBoxWholes, box);
     return report;
 }
 
@@ -580,8 +617,7 @@ bool WriteVent(platform::IniFile& file, const TVentData& vent, std::string_view 
 
 void ReadVent(const platform::IniFile& file, TVentData& vent, std::string_view suffix) {
     const std::string section = "Vent" + std::string(suffix);
-    vent.Num = std::clamp(file.ReadInteger(section, "Num", 1), VentCountRange.Low, VentCountRange.High);
-    vent.Shape = ReadBounded(file, section, "Shape", 1, VentShapeRange);
+    ReadWholes(file, section, VentWholes, vent);
     vent.Fb = ReadReal(file, section, "Fb", 0);
     vent.Vb = ReadReal(file, section, "Vb", 0);
     vent.dia1 = ReadReal(file, section, "dia1", 0);
@@ -602,7 +638,9 @@ bool WritePlotSettings(platform::IniFile& file, std::int32_t color, std::int32_t
 
 void ReadPlotSettings(const platform::IniFile& file, std::int32_t& color, std::int32_t& width) {
     color = file.ReadInteger("PlotSettings", "Color", 16777215);
-    width = ReadBounded(file, "PlotSettings", "Width", 1, LineWidthRange);
+    PlotWholes plot;
+    ReadWholes(file, "PlotSettings", PlotSettingsWholes, plot);
+    width = plot.Width;
 }
 
 bool WriteSignalSource(platform::IniFile& file, const TSignalSource& signal) {
@@ -840,9 +878,7 @@ TReadReport LoadDriverFile(const std::filesystem::path& path, TDriverObject& dri
     std::vector<CheckedReal> checked;
     AddDriverChecks(read.Data, checked);
     DropUnusableValues(document, checked, report.unusable);
-    std::vector<CheckedWhole> wholes;
-    AddDriverWholeChecks(read.Data, wholes);
-    ListUnusableWholes(document, wholes, report.unusable);
+    ListUnusableWholes(document, DriverSection, DriverWholes, read.Data, report.unusable);
     platform::IniFile written;
     WriteDriver(written, read);
     if (TReadReport refused = RefuseUnsaveable(path, written); !refused)
@@ -898,6 +934,9 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
             real.Rule = Range::Positive;
             real.Required = true;
         }
+        // A chamber the box uses has no curve without a volume above 0.
+        if (UsesChamberVolume(type, key.Key))
+            real.Rule = Range::Positive;
         checked.push_back(std::move(real));
     }
     for (const auto& [key, value] : {std::pair<std::string_view, double*>{"Angle", &project.Box.Angle},
@@ -924,19 +963,14 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
     }
     DropUnusableValues(document, checked, report.unusable);
 
-    std::vector<CheckedWhole> wholes;
-    AddDriverWholeChecks(project.Driver.Data, wholes);
-    wholes.push_back({std::string(BoxSection), "Nd", DriverCountRange, project.Box.Nd});
+    ListUnusableWholes(document, DriverSection, DriverWholes, project.Driver.Data, report.unusable);
+    ListUnusableWholes(document, BoxSection, BoxWholes, project.Box, report.unusable);
     if (project.Box.BType == PassiveRadiatorBox)
-        wholes.push_back({std::string(BoxSection), "Npr", RadiatorCountRange, project.Box.Npr});
-    for (const auto& [section, vent] :
-         {std::pair<const char*, const TVentData*>{"VentFront", &project.Box.FrontVent},
-          {"VentRear", &project.Box.RearVent}}) {
-        wholes.push_back({section, "Num", VentCountRange, vent->Num});
-        wholes.push_back({section, "Shape", VentShapeRange, vent->Shape});
-    }
-    wholes.push_back({"PlotSettings", "Width", LineWidthRange, project.Width});
-    ListUnusableWholes(document, wholes, report.unusable);
+        ListUnusableWholes(document, BoxSection, RadiatorBoxWholes, project.Box, report.unusable);
+    ListUnusableWholes(document, "VentFront", VentWholes, project.Box.FrontVent, report.unusable);
+    ListUnusableWholes(document, "VentRear", VentWholes, project.Box.RearVent, report.unusable);
+    ListUnusableWholes(document, "PlotSettings", PlotSettingsWholes, PlotWholes{project.Width},
+                       report.unusable);
     return report;
 }
 

@@ -94,8 +94,9 @@ platform::IniResult SaveDriverFile(const std::filesystem::path& path, const TDri
 // part of the program writes (no finite number, a negative size the editor refuses and no
 // derivation gives) are listed in `unusable` and read as 0, and so is a whole number outside its
 // range (TWholeRange), which reads as its default; air without density or sound reads as
-// a missing key does. Whatever the program itself can store, a negative derived Qes for one,
-// reads back as it was written, without a word.
+// a missing key does. An empty value reads as a missing key does, and is listed with what it reads
+// as. Whatever the program itself can store, a negative derived Qes for one, reads back as it was
+// written, without a word.
 TReadReport LoadDriverFile(const std::filesystem::path& path, TDriverObject& driver);
 // Whether a document holds a driver (the section [Driver]) or a project (at least one section of
 // a project file). A file without them, such as an empty file or one of random bytes, holds none.
@@ -122,7 +123,8 @@ platform::IniResult SaveProjectFile(const std::filesystem::path& path, const TPr
 // refused box type fails the whole load. Values that cannot be used are listed in `unusable`, as
 // LoadDriverFile lists them (a whole number outside its range in ProjectRecords.h with what it
 // reads as); so is a loss factor that the box type's model divides by and that is
-// not above 0 (missing, it reads as 0), which the loss editor never stores.
+// not above 0 (missing, it reads as 0), which the loss editor never stores, and a stored volume
+// of 0 or below of a chamber the box type uses, which the project window never takes.
 TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& project);
 // A missing or unreadable file and a file that holds no project fail the whole load and leave
 // the records as they were.

@@ -352,19 +352,24 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
         target = static_cast<std::int32_t>(value);
         return true;
     };
-    // Volumes keep the tuning and resize the vent: the length is computed again.
+    // Volumes keep the tuning and resize the vent: the length is computed again. A volume the
+    // recalculation does not take is refused, so that the curve always belongs to the volume held.
     auto volume = [&](double& target, TVentData& vent) {
+        if (!(value > 0))
+            return false;
         target = value;
         vent.len = 0;
-        return value > 0 ? TChangeResult::Recalc : TChangeResult::Stored;
+        return true;
     };
     TChangeResult result = TChangeResult::Recalc;
     switch (field) {
     case F::ReVolume:
-        result = volume(box.Vr, box.RearVent);
+        if (!volume(box.Vr, box.RearVent))
+            return TChangeResult::Refused;
         break;
     case F::FeVolume:
-        result = volume(box.Vf, box.FrontVent);
+        if (!volume(box.Vf, box.FrontVent))
+            return TChangeResult::Refused;
         break;
     case F::ReTune:
     case F::FeTune: {

@@ -73,7 +73,6 @@ enum class TProjectField {
 // What a change did.
 enum class TChangeResult {
     Refused, // the value is not accepted; the record kept its value, the field shows it again
-    Stored,  // stored; nothing to recalculate (a chamber without volume or tuning)
     Recalc,  // stored; the project is to be recalculated (UpdateNow)
     Replot,  // stored; only the picture changes (PlotNow)
     Ignored, // the field does not apply to this box type or vent; nothing stored

@@ -755,10 +755,14 @@ public:
               &box.Qpc, &box.Qiclfr, &box.Qiclfc, &box.Qiclcr, &box.T,    &box.p,       &box.phi,
               &box.d,   &box.Angle,  &box.Med,    &box.alfaVC, &box.dTVC, &box.Sdfport, &box.Sdrport})
             *field = Real();
-        // Volumes and the added mass are taken as typed, whatever their sign; the loss factors a
-        // box type divides by are at least the loss editor's minimum.
+        // The added mass is taken as typed, whatever its sign, and so is the volume of a chamber
+        // the box does not use; the loss factors a box type divides by are at least the loss
+        // editor's minimum.
         for (double* size : {&box.Ff, &box.Fr, &box.Vc, &box.Fc, &box.Sdfport, &box.Sdrport})
             *size = std::fabs(*size);
+        box.Vr = Positive(box.Vr);
+        if (box.BType == 2 || box.BType == 3)
+            box.Vf = Positive(box.Vf);
         for (const TLossFactorKey& loss : BoxLossFactors(box.BType))
             box.*loss.Factor = 0.1 + std::fabs(box.*loss.Factor);
         box.T = Positive(box.T);
@@ -1577,6 +1581,99 @@ TEST_F(FileSectionsTest, UnusableValuesAreListedAndNotTaken) {
     EXPECT_EQ(driver.Data.c, sound);
 }
 
+// An empty value, or one of blanks only, is no value: it reads as a missing key does, and opening
+// names it with what it reads as. Read as 0, an empty air pressure would give curves without air
+// and a second save a file other than the first.
+TEST_F(FileSectionsTest, AnEmptyValueReadsAsAMissingKeyAndIsNamed) {
+    const double density =
+        AirDensity(TC.Environment_Temperature, TC.Environment_AirPressure, TC.Environment_Humidy);
+    const double sound = SpeedOfSound(TC.Environment_AirPressure, density);
+    const struct {
+        const char* text;
+        std::vector<std::string> named;
+    } minimal[] = {
+        {"[Box]\np=", {"[Box] p has no value, read as 101325"}},
+        {"[Box]\nT=  \n", {"[Box] T has no value, read as 293.15"}},
+        {"[Driver]\nroo=\n", {"[Driver] roo has no value, read as " + Float2Str(density)}},
+        {"[Driver]\nc=", {"[Driver] c has no value, read as " + Float2Str(sound)}},
+    };
+    for (const auto& row : minimal) {
+        SCOPED_TRACE(row.text);
+        // A closed box with its volume and loss factors, so that only the empty value is named.
+        const std::string text = std::string(row.text) + "\n[Box]\nVr=0.05\nQlr=7\nQar=7\n";
+        LoadedProject first;
+        const TReadReport report = ReadProject(Document(text), first.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_EQ(report.unusable, row.named);
+        EXPECT_EQ(first.box.p, 101325);
+        EXPECT_EQ(first.box.T, 293.15);
+        EXPECT_EQ(first.driver.Data.roo, density);
+        EXPECT_EQ(first.driver.Data.c, sound);
+        // Saved and read again, the project saves to the same text.
+        platform::IniFile saved;
+        ASSERT_TRUE(WriteProject(saved, first.Parts()));
+        LoadedProject second;
+        ASSERT_TRUE(ReadProject(Document(saved.Text()), second.Parts()));
+        platform::IniFile again;
+        ASSERT_TRUE(WriteProject(again, second.Parts()));
+        EXPECT_EQ(again.Text(), saved.Text());
+    }
+
+    // A driver file names its own the same way.
+    const fs::path path = folder / "empty.bvd";
+    WriteBytes(path, "[Driver]\nFs=30\nroo= \nc=\n");
+    TDriverObject driver;
+    const TReadReport driverReport = LoadDriverFile(path, driver);
+    ASSERT_TRUE(driverReport.ok) << driverReport.error;
+    EXPECT_EQ(driverReport.unusable,
+              (std::vector<std::string>{"[Driver] c has no value, read as " + Float2Str(sound),
+                                        "[Driver] roo has no value, read as " + Float2Str(density)}));
+    EXPECT_EQ(driver.Data.c, sound);
+
+    // Every number of every section: emptied, it reads and saves as the file without it does, and
+    // is named. Texts, dates, letters, switches and the filters' own keys are left out.
+    const std::vector<std::string> notNumbers = {"Description", "Creator",   "CreateDate",   "ModifyDate",
+                                                 "Brand",       "Model",     "Manufacturer", "ProvidedBy",
+                                                 "Comment",     "DateAdded", "DateModified", "ParState",
+                                                 "BType",       "Isobarik",  "crosscalc",    "Color"};
+    GoldenProject golden;
+    platform::IniFile whole;
+    ASSERT_TRUE(WriteProject(whole, golden.Parts()));
+    const auto savedAfterReading = [](const platform::IniFile& document, TReadReport& report) {
+        LoadedProject read;
+        report = ReadProject(document, read.Parts());
+        platform::IniFile saved;
+        WriteProject(saved, read.Parts());
+        return saved.Text();
+    };
+    int checked = 0;
+    for (const std::string& section : whole.ReadSections()) {
+        if (section == "Filters")
+            continue;
+        for (const std::string& key : whole.ReadSection(section)) {
+            if (std::find(notNumbers.begin(), notNumbers.end(), key) != notNumbers.end())
+                continue;
+            SCOPED_TRACE("[" + section + "] " + key);
+            platform::IniFile missing = whole;
+            missing.DeleteKey(section, key);
+            TReadReport missingReport;
+            const std::string expected = savedAfterReading(missing, missingReport);
+            for (const char* empty : {"", "   "}) {
+                platform::IniFile emptied = whole;
+                ASSERT_TRUE(emptied.WriteString(section, key, empty));
+                TReadReport report;
+                EXPECT_EQ(savedAfterReading(emptied, report), expected);
+                const std::string name = "[" + section + "] " + key + " has no value";
+                EXPECT_TRUE(std::any_of(report.unusable.begin(), report.unusable.end(),
+                                        [&](const std::string& line) { return line.rfind(name, 0) == 0; }))
+                    << ::testing::PrintToString(report.unusable);
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // Each whole number has one range, which the windows keep at entry. A stored value outside it, or
 // one that is no whole number, is named with what it reads as (the key's default, a vent count the
 // nearest count); every value inside it reads back without a word.
@@ -1718,7 +1815,7 @@ TEST_F(FileSectionsTest, NegativeValuesTheProgramStoresReadBackUnchangedWithoutA
     GoldenProject project;
     project.box.BType = 1;
     project.box.Qpr = 100;
-    project.box.Vr = -0.02; // volumes are taken as typed
+    project.box.Vf = -0.02; // a chamber the box does not use keeps what it holds
     project.box.Med = -0.001;
     TVentData& vent = project.box.RearVent;
     vent = {};
@@ -1740,7 +1837,7 @@ TEST_F(FileSectionsTest, NegativeValuesTheProgramStoresReadBackUnchangedWithoutA
     EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
     EXPECT_EQ(read.box.RearVent.len, vent.len);
     EXPECT_EQ(read.box.RearVent.Vb, 0.005);
-    EXPECT_EQ(read.box.Vr, -0.02);
+    EXPECT_EQ(read.box.Vf, -0.02);
     EXPECT_EQ(read.box.Med, -0.001);
 
     // A radiator's excursion and added mass are taken as typed too.
@@ -1807,6 +1904,45 @@ TEST_F(FileSectionsTest, ALossFactorTheBoxDividesByIsNamedWhenItIsNotAboveZero) 
         report = LoadProjectFile(path, sound.Parts());
         EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
         EXPECT_EQ(sound.box.Qlr, 0.1);
+    }
+}
+
+// The box has a curve only when each chamber its type uses has a volume above 0: a stored volume
+// of 0 or below is named on opening and read as 0, as other values that cannot be used are. A
+// chamber the box does not use keeps what it holds, without a word.
+TEST_F(FileSectionsTest, AVolumeOfAChamberTheBoxUsesIsNamedWhenItIsNotAboveZero) {
+    const struct {
+        int type;
+        std::vector<std::string> named;
+        double front; // what the front volume reads as
+    } rows[] = {
+        {0, {"[Box] Vr = 0"}, -0.02},
+        {1, {"[Box] Vr = 0"}, -0.02},
+        {2, {"[Box] Vf = -0.02", "[Box] Vr = 0"}, 0},
+        {3, {"[Box] Vf = -0.02", "[Box] Vr = 0"}, 0},
+        {4, {"[Box] Vr = 0"}, -0.02},
+    };
+    std::string factors;
+    for (const char* key : {"Qlf", "Qaf", "Qpf", "Qlr", "Qar", "Qpr", "Qiclfr"})
+        factors += std::string(key) + "=7\n";
+    const fs::path path = folder / "volumes.bvp";
+    for (const auto& row : rows) {
+        SCOPED_TRACE("box type " + std::to_string(row.type));
+        const std::string head = "[Box]\nBType=" + std::to_string(row.type) + "\n" + factors;
+        WriteBytes(path, head + "Vf=-0.02\nVr=0\n");
+        GoldenProject project;
+        TReadReport report = LoadProjectFile(path, project.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_EQ(report.unusable, row.named);
+        EXPECT_EQ(project.box.Vr, 0);
+        EXPECT_EQ(project.box.Vf, row.front);
+
+        WriteBytes(path, head + "Vf=0.02\nVr=0.05\n");
+        GoldenProject sound;
+        report = LoadProjectFile(path, sound.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_FALSE(report.HasNotes()) << LoadNotesMessage(path, report);
+        EXPECT_EQ(sound.box.Vr, 0.05);
     }
 }
 

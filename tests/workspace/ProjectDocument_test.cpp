@@ -135,7 +135,8 @@ TEST_F(ProjectDocumentTest, ChangeRules) {
     };
     const Case cases[] = {
         {"rear volume", pbVented, F::ReVolume, 0.08, R::Recalc, true, false},
-        {"rear volume 0 is stored, not computed", pbVented, F::ReVolume, 0, R::Stored, true, false},
+        {"rear volume 0", pbVented, F::ReVolume, 0, R::Refused, false, false},
+        {"negative front volume", pbBandpass6, F::FeVolume, -0.01, R::Refused, false, false},
         {"rear tuning", pbVented, F::ReTune, 40, R::Recalc, true, false},
         {"cleared rear tuning keeps the length", pbVented, F::ReTune, 0, R::Refused, false, false},
         {"rear length moves the tuning", pbVented, F::RVentLen, 0.2, R::Recalc, false, true},

@@ -319,6 +319,63 @@ TEST_F(ProjectWindowTest, CountsTheFileWouldNotReadBackAreRefusedAtEntry) {
     EXPECT_EQ(LineWidthRange.High, 4);
 }
 
+// A volume or tuning the recalculation does not take (0 or below) is refused when its entry ends,
+// by Enter or by leaving the field, with a message naming the field; the value last used comes
+// back, so that the picture and the file keep belonging to the numbers shown.
+TEST_F(ProjectWindowTest, AVolumeOrTuningNotAboveZeroIsRefusedWhenItsEntryEnds) {
+    TfrmProject* window = NewProject(main, pbBandpass6);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWaitLimit));
+    window->Tabs()->setCurrentIndex(2);
+    const std::string rearVolume = "The volume of the rear chamber must be greater than 0.";
+    const std::string frontVolume = "The volume of the front chamber must be greater than 0.";
+    const std::string rearTuning = "The tuning frequency of the rear chamber must be greater than 0.";
+    const std::string frontTuning = "The tuning frequency of the front chamber must be greater than 0.";
+    struct Case {
+        const char* field;
+        const char* text;
+        Qt::Key end;                // Enter, or Tab to the next field
+        const std::string* message; // null: taken
+        double* value;
+        int kind;
+        double taken;
+    };
+    TBoxData& box = window->box;
+    const Case cases[] = {
+        {"ReVolume", "-10", Qt::Key_Return, &rearVolume, &box.Vr, qkVolume, 0},
+        {"ReVolume", "0", Qt::Key_Tab, &rearVolume, &box.Vr, qkVolume, 0},
+        {"FeVolume", "-0.01", Qt::Key_Tab, &frontVolume, &box.Vf, qkVolume, 0},
+        {"FeVolume", "0", Qt::Key_Return, &frontVolume, &box.Vf, qkVolume, 0},
+        {"ReTune", "0", Qt::Key_Tab, &rearTuning, &box.RearVent.Fb, qkFrequency, 0},
+        {"FeTune", "-40", Qt::Key_Return, &frontTuning, &box.FrontVent.Fb, qkFrequency, 0},
+        {"ReVolume", "0.03", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 0.03},
+        {"FeTune", "60", Qt::Key_Return, nullptr, &box.FrontVent.Fb, qkFrequency, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        dialogs.messages.clear();
+        const double before = *c.value;
+        const int repaints = main.plot.repaints;
+        QLineEdit* edit = Edit(window, c.field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.text);
+        QTest::keyClick(edit, c.end);
+        if (c.message != nullptr) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, *c.message);
+            EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
+            EXPECT_EQ(*c.value, before);
+            EXPECT_EQ(edit->text().toStdString(), Val2Str(c.kind, 0, before));
+            EXPECT_EQ(main.plot.repaints, repaints);
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_NEAR(*c.value, c.taken, 1e-12);
+        }
+    }
+}
+
 // A line width the file reader does not take is named when the project opens, not reset later
 // without a word.
 TEST_F(ProjectWindowTest, AWidthTheReaderDoesNotTakeIsNamedOnOpening) {
@@ -339,6 +396,39 @@ TEST_F(ProjectWindowTest, AWidthTheReaderDoesNotTakeIsNamedOnOpening) {
         << dialogs.messages[0].text;
     EXPECT_EQ(opened->Width, 1);
     EXPECT_EQ(qobject_cast<QComboBox*>(opened->Control("cbLineWidth"))->currentText(), "1");
+}
+
+// A chamber volume the box cannot use and an empty air value are named when the project opens,
+// instead of an empty plot or curves without air with no word.
+TEST_F(ProjectWindowTest, AVolumeNotAboveZeroAndAnEmptyValueAreNamedOnOpening) {
+    const struct {
+        const char* key;
+        const char* text;
+        const char* line;
+    } rows[] = {
+        {"Vr", "-0.01", "\n[Box] Vr = -0.01"},
+        {"p", "", "\n[Box] p has no value, read as 101325"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        TfrmProject* made = NewProject(main, pbVented);
+        const auto file = TempHome::folder / "Projects" / (std::string(row.key) + ".bvp");
+        dialogs.saveAnswers.push_back(file.string());
+        ASSERT_TRUE(made->SaveProject());
+        EXPECT_TRUE(made->close());
+        platform::IniFile document(file);
+        ASSERT_TRUE(document.WriteString("Box", row.key, row.text));
+        ASSERT_TRUE(document.SaveAs(file));
+
+        dialogs.messages.clear();
+        TfrmProject* opened = Open(file);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.messages[0].text.find(row.line), std::string::npos) << dialogs.messages[0].text;
+        EXPECT_EQ(opened->box.Vr > 0, std::string(row.key) != "Vr");
+        EXPECT_EQ(opened->box.p, 101325);
+        EXPECT_TRUE(opened->close());
+    }
 }
 
 TEST_F(ProjectWindowTest, ArrowKeysStepAField) {
