@@ -893,6 +893,19 @@ void TfrmMain::ReturnToPreviousWindow(const QObject* closing) {
     }
 }
 
+void TfrmMain::TakeBackKeyboard() {
+    // Dialogs that closed over a child window (its close question, the save dialog and the
+    // question whether to replace the file) may leave the window manager's keyboard with a
+    // window that is gone: the main window, in front now, takes it back.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (!m_Closing && isVisible() && !isMinimized() && (active == nullptr || active == this) &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+            activateWindow();
+        }
+    });
+}
+
 void TfrmMain::BringToFront(QMdiSubWindow* sub) {
     if (sub == nullptr) {
         return;
@@ -1268,6 +1281,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (mdiMain != nullptr && watched == mdiMain->viewport() && event->type() == QEvent::Resize) {
         KeepPlotWindowInWorkspace();
+    }
+    // However a child window went, through whichever dialogs.
+    if (mdiMain != nullptr && watched == mdiMain->viewport() && event->type() == QEvent::ChildRemoved &&
+        static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+        TakeBackKeyboard();
     }
     if (watched == tbDriverEditor) {
         switch (event->type()) {

@@ -148,6 +148,7 @@ private:
     void BringToFront(QMdiSubWindow* sub);
     void GiveKeyboard(QMdiSubWindow* sub);
     void ReturnToPreviousWindow(const QObject* closing);
+    void TakeBackKeyboard();
     void SplashText(const QString& text);
     void NotBuilt(const QString& window);
     // Brings up the one window of its kind, made by `create` the first time; `what` names it
