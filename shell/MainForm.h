@@ -12,6 +12,7 @@
 #include "platform/JoystickProbe.h"
 #include "platform/SettingsStore.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -178,6 +179,8 @@ private:
     QRect m_PlotStartPlace; // where the program put the plot window
     TFrameMargins m_RestoredFrame; // the frame the saved layout was last placed with
     bool m_RestoreFramePending = false;
+    QRect m_RestoredPlace; // where the saved layout last put the window
+    std::unique_ptr<QAbstractNativeEventFilter> m_FrameWatch;
     TCalculatorMenu m_CalculatorMenu;
 
     std::unique_ptr<IHelpSystem> m_Help;
