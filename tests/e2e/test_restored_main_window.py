@@ -65,8 +65,7 @@ class RestoredMainWindow(BorvikTestCase):
         wait_until(lambda: s.frame_geometry(window) != s.window_geometry(window) and
                    screen.contains(s.frame_geometry(window)),
                    what="the main window restored in its frame", session=s)
-        s._x(["xprop", "-id", str(window), "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
-              "_NET_FRAME_EXTENTS", "4,4,30,60"])
+        s.set_frame_extents(window, left=4, right=4, top=30, bottom=60)
         try:
             wait_until(lambda: screen.contains(s.frame_geometry(window)),
                        what="the main window's larger frame on the screen", session=s)
