@@ -1,5 +1,6 @@
 #include "platform/MdiFrame.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,8 +46,9 @@ ChildKey ChildKeyOf(const QEvent& event) {
     return ChildKey::None;
 }
 
-// Watches the keys that reach the window holding the workspace. The key is claimed before any
-// shortcut sees it: a child's own system menu may carry Ctrl+F4 too (on some platforms), and two
+// Watches the keys pressed anywhere in the window holding the workspace. They are taken before
+// the control with the keyboard sees them: a list to choose from opens on F4 and keeps Ctrl+F4 to
+// itself, and a child's own system menu may carry Ctrl+F4 too (on some platforms), where two
 // shortcuts for one key would both do nothing.
 class ChildWindowKeys final : public QObject {
 public:
@@ -55,8 +57,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const ChildKey key = ChildKeyOf(*event);
-        if (key == ChildKey::None || area_.activeSubWindow() == nullptr)
+        if (key == ChildKey::None || !Ours(*watched) || area_.activeSubWindow() == nullptr)
             return QObject::eventFilter(watched, event);
+        // Claiming the shortcut makes the key arrive as a key press, where it acts once: the
+        // press stops at the first control that gets it.
         event->accept();
         if (event->type() == QEvent::KeyPress) {
             switch (key) {
@@ -77,12 +81,23 @@ protected:
     }
 
 private:
+    // A key goes to the platform's window before the control with the keyboard: only the
+    // control's counts. A dialog over the window keeps its keys.
+    bool Ours(const QObject& receiver) const {
+        if (!receiver.isWidgetType())
+            return false;
+        const QWidget* window = area_.window();
+        const QWidget* modal = QApplication::activeModalWidget();
+        return static_cast<const QWidget&>(receiver).window() == window &&
+               (modal == nullptr || modal == window);
+    }
+
+private:
     QMdiArea& area_;
 };
 
 } // namespace
 
 void GiveChildWindowKeys(QMdiArea& area) {
-    // Keys pressed anywhere in the window pass up to it unless a field takes them.
-    area.window()->installEventFilter(new ChildWindowKeys(area));
+    QCoreApplication::instance()->installEventFilter(new ChildWindowKeys(area));
 }

@@ -16,8 +16,8 @@ void MakeFixedFrame(QWidget& window);
 // contents. Nothing happens to a window without such a frame.
 void CentreFrame(QWidget& window);
 
-// Gives the child windows of `area` the keys of an MDI frame, wherever the keyboard is in the
-// window that holds the area: Ctrl+F4 closes the active child (through its own close question,
-// which may keep it open), Ctrl+F6 and Ctrl+Shift+F6 bring the next and the previous child to
-// the front. Call it once the area sits in that window.
+// Gives the child windows of `area` the keys of an MDI frame, whichever control has the
+// keyboard in the window that holds the area (none while a dialog stands over it): Ctrl+F4
+// closes the active child (through its own close question, which may keep it open), Ctrl+F6 and
+// Ctrl+Shift+F6 bring the next and the previous child to the front.
 void GiveChildWindowKeys(QMdiArea& area);

@@ -15,6 +15,7 @@
 #include "platform/MdiFrame.h"
 #include "workspace/DragUtil.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,7 +39,42 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <system_error>
+
+namespace {
+
+// Tells when a property of one X window changes, such as the extents of the frame the window
+// manager draws around it, of which no Qt event tells.
+class PropertyWatch final : public QAbstractNativeEventFilter {
+public:
+    PropertyWatch(WId window, std::function<void()> changed)
+        : m_Window(static_cast<std::uint32_t>(window)), m_Changed(std::move(changed)) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
+        if (eventType != "xcb_generic_event_t" || message == nullptr) {
+            return false;
+        }
+        // The X protocol's PropertyNotify event (code 28, the top bit marks one sent by a
+        // client) names its window in the four bytes after the sequence number.
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        constexpr unsigned char kPropertyNotify = 28;
+        std::uint32_t window = 0;
+        std::memcpy(&window, bytes + 4, sizeof window);
+        if ((bytes[0] & 0x7F) == kPropertyNotify && window == m_Window) {
+            m_Changed();
+        }
+        return false;
+    }
+
+private:
+    std::uint32_t m_Window;
+    std::function<void()> m_Changed;
+};
+
+} // namespace
 
 namespace {
 
@@ -573,15 +609,26 @@ void TfrmMain::ApplyDesktopLayout() {
     }
     m_RestoredFrame = FrameMargins();
     PlaceRestoredWindow();
-    // The window manager puts its frame around the window only once the window is on the screen;
-    // the layout is placed again when the frame is known.
+    // The window manager puts its frame around the window only once the window is on the screen,
+    // and says how far it reaches in a property of the window, at a time of its own: the layout
+    // is placed again when the frame is known.
     if (QWindow* handle = windowHandle()) {
         m_RestoreFramePending = true;
         handle->installEventFilter(this);
+        m_FrameWatch = std::make_unique<PropertyWatch>(handle->winId(), [this] {
+            QTimer::singleShot(0, this, &TfrmMain::PlaceRestoredWindowInItsFrame);
+        });
+        QCoreApplication::instance()->installNativeEventFilter(m_FrameWatch.get());
     }
 }
 
 TFrameMargins TfrmMain::FrameMargins() const {
+    // The window's own margins are read afresh when the window manager changes them; a widget's
+    // frame geometry follows only at its next move.
+    if (const QWindow* handle = windowHandle()) {
+        const QMargins margins = handle->frameMargins();
+        return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    }
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -598,18 +645,22 @@ void TfrmMain::PlaceRestoredWindow() {
                                   {area.left(), area.top(), area.width(), area.height()});
     }
     setGeometry(saved.left, saved.top, saved.width, saved.height);
+    m_RestoredPlace = QRect(saved.left, saved.top, saved.width, saved.height);
 }
 
 void TfrmMain::PlaceRestoredWindowInItsFrame() {
     const TFrameMargins frame = FrameMargins();
-    if (frame == TFrameMargins{}) {
-        return; // not framed yet
+    if (frame == TFrameMargins{} || frame == m_RestoredFrame) {
+        return; // not framed yet, or placed in this frame already
+    }
+    // Once placed in its frame the window is the user's: a frame changed later moves it only
+    // while it stands where the layout put it.
+    if (!m_RestoreFramePending && geometry() != m_RestoredPlace) {
+        return;
     }
     m_RestoreFramePending = false;
-    if (frame != m_RestoredFrame) {
-        m_RestoredFrame = frame;
-        PlaceRestoredWindow();
-    }
+    m_RestoredFrame = frame;
+    PlaceRestoredWindow();
 }
 
 void TfrmMain::OpenCommandLineFiles() {
@@ -891,6 +942,19 @@ void TfrmMain::ReturnToPreviousWindow(const QObject* closing) {
         });
         return;
     }
+}
+
+void TfrmMain::TakeBackKeyboard() {
+    // Dialogs that closed over a child window (its close question, the save dialog and the
+    // question whether to replace the file) may leave the window manager's keyboard with a
+    // window that is gone: the main window, in front now, takes it back.
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* active = QApplication::activeWindow();
+        if (!m_Closing && isVisible() && !isMinimized() && (active == nullptr || active == this) &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+            activateWindow();
+        }
+    });
 }
 
 void TfrmMain::BringToFront(QMdiSubWindow* sub) {
@@ -1263,11 +1327,18 @@ void TfrmMain::ProjectListItemClick(const QString& fileName) {
 // Events.
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (m_RestoreFramePending && watched == windowHandle() && event->type() == QEvent::Expose) {
+    if (m_FrameWatch != nullptr && watched == windowHandle() &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::Move ||
+         event->type() == QEvent::Resize)) {
         PlaceRestoredWindowInItsFrame();
     }
     if (mdiMain != nullptr && watched == mdiMain->viewport() && event->type() == QEvent::Resize) {
         KeepPlotWindowInWorkspace();
+    }
+    // However a child window went, through whichever dialogs.
+    if (mdiMain != nullptr && watched == mdiMain->viewport() && event->type() == QEvent::ChildRemoved &&
+        static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+        TakeBackKeyboard();
     }
     if (watched == tbDriverEditor) {
         switch (event->type()) {

@@ -12,6 +12,7 @@
 #include "platform/JoystickProbe.h"
 #include "platform/SettingsStore.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -148,6 +149,7 @@ private:
     void BringToFront(QMdiSubWindow* sub);
     void GiveKeyboard(QMdiSubWindow* sub);
     void ReturnToPreviousWindow(const QObject* closing);
+    void TakeBackKeyboard();
     void SplashText(const QString& text);
     void NotBuilt(const QString& window);
     // Brings up the one window of its kind, made by `create` the first time; `what` names it
@@ -177,6 +179,8 @@ private:
     QRect m_PlotStartPlace; // where the program put the plot window
     TFrameMargins m_RestoredFrame; // the frame the saved layout was last placed with
     bool m_RestoreFramePending = false;
+    QRect m_RestoredPlace; // where the saved layout last put the window
+    std::unique_ptr<QAbstractNativeEventFilter> m_FrameWatch;
     TCalculatorMenu m_CalculatorMenu;
 
     std::unique_ptr<IHelpSystem> m_Help;

@@ -473,6 +473,12 @@ class Session:
         return Rect(inner.x - left, inner.y - top, inner.width + left + right,
                     inner.height + top + bottom)
 
+    def set_frame_extents(self, window, left, right, top, bottom):
+        """Says of a top-level window, as its window manager does, how far the frame around it
+        reaches on each side."""
+        self._x(["xprop", "-id", str(window), "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
+                 "_NET_FRAME_EXTENTS", f"{left},{right},{top},{bottom}"])
+
     def screen_rect(self):
         return Rect(0, 0, *self.screen)
 

@@ -71,6 +71,47 @@ class ChildWindowKeys(BorvikTestCase):
         self.assertEqual(s.windows(r"^Confirm$"), [], "an unchanged project asked")
         self.assertTrue(s.running())
 
+    def tab_to(self, control):
+        """Presses Tab until `control` has the keyboard, one step at a time: each press is
+        seen to move the keyboard before the next."""
+        s, a = self.s, self.s.a11y()
+        for _ in range(60):
+            if "focused" in a.states(control):
+                return
+            before = a.focused()
+            s.key("Tab")
+            wait_until(lambda: a.focused() not in (None, before), what="Tab to move the keyboard",
+                       session=s)
+        self.fail(f"Tab never reached {a.name(control)!r}")
+
+    def test_ctrl_f4_closes_from_a_list_to_choose_from(self):
+        # A list to choose from opens on F4 itself; Ctrl+F4 still closes the window around it.
+        s = self.s
+        write_project(os.path.join(s.work, "a.bvp"), box_type=1, model="AAA")
+        s.start("a.bvp")
+        a = s.a11y()
+        project = a.child_window(FIRST)
+        self.wait_in_front(FIRST)
+        a.click(a.find(name="^Vents$", role="page tab", within=project))
+        # The tree names a list to choose from by the entry it shows: the count of vents.
+        self.tab_to(a.find(name=r"^[1-8]$", role="combo box",
+                           within=a.find(name="^Rear vent$", role="panel", within=project)))
+        s.key("ctrl+F4")
+        wait_until(lambda: not any(name.startswith("[1]") for name in self.captions()),
+                   what="project 1 closed", session=s)
+        self.assertEqual(s.windows(r"^Confirm$"), [], "an unchanged project asked")
+
+        # The signal generator opens with the keyboard in its output mode list.
+        s.key("alt+s")
+        generator = a.child_window(r"^Signal generator")
+        wait_until(lambda: a.role(a.focused() or generator) == "combo box",
+                   what="the keyboard in the output mode", session=s)
+        s.key("ctrl+F4")
+        wait_until(lambda: not any(name.startswith("Signal generator")
+                                   for name in self.captions()),
+                   what="the signal generator closed", session=s)
+        self.assertTrue(s.running())
+
 
 if __name__ == "__main__":
     main()

@@ -4,7 +4,7 @@ window worked in when a dialog or the parameter error list closes."""
 import os
 import re
 
-from harness import BorvikTestCase, main, wait_until, write_project
+from harness import BorvikTestCase, ini_value, main, wait_until, write_project
 from steps import enter, open_driver_editor, open_parameter_error_list
 
 
@@ -82,6 +82,39 @@ class Focus(BorvikTestCase):
         s.wait_no_window(r"^Save project")
         held = self.keyboard_in(r"^\[1\]")
         self.assertEqual(a.name(held), "Volume")
+
+    def test_the_keyboard_goes_to_the_main_window_after_a_project_closes_through_a_save(self):
+        s = self.s
+        for name, model in (("a.bvp", "AAA"), ("b.bvp", "BBB")):
+            write_project(os.path.join(s.work, name), box_type=1, model=model)
+        s.start("a.bvp", "b.bvp")
+        a = s.a11y()
+        # Each project in turn, the last one first: a child window is left in front, then the
+        # plot window alone.
+        for number, name, after in ((2, "b.bvp", r"^\[1\]|^Transfer function magnitude"),
+                                    (1, "a.bvp", r"^Transfer function magnitude")):
+            project = a.child_window(rf"^\[{number}\]")
+            a.click(a.find(name="^Box$", role="page tab", within=project))
+            enter(s, a.find(name="^Volume$", role="text", within=project), "0.04")
+            s.key("ctrl+F4")
+            s.wait_window(r"^Confirm$")
+            a.click(a.find(name="^Yes$", role="push button"))
+            s.wait_window(r"^Save project")
+            s.key("Return")
+            # The question whether to replace the file, a dialog over the dialog.
+            a.click(wait_until(lambda: a.find_all(name="^Yes$", role="push button"),
+                               what="the question whether to replace the file", session=s)[0])
+            wait_until(lambda: not [n for n, _ in a.child_windows()
+                                    if n.startswith(f"[{number}]")],
+                       what=f"project {number} closed", session=s)
+            self.assertEqual(float(ini_value(os.path.join(s.work, name), "Box", "Vr")), 0.04)
+
+            # The main window has the keyboard: its keys work without a click.
+            self.keyboard_in(after)
+            s.key("ctrl+o")
+            s.wait_window(r"^Select project to open$")
+            s.key("Escape")
+            s.wait_no_window(r"^Select project to open$")
 
     def test_the_keyboard_comes_back_to_the_driver_editor_after_the_error_list(self):
         s = self.s

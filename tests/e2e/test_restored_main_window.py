@@ -54,6 +54,27 @@ class RestoredMainWindow(BorvikTestCase):
     def test_at_150_percent(self):
         self.check(1.5)
 
+    def test_placed_again_when_the_frame_changes_later(self):
+        # The window manager tells the frame's extents when it likes: here a larger frame
+        # comes long after the window was placed, as from a busy window manager.
+        s = self.s
+        screen = s.screen_rect()
+        layout = LAYOUTS["below"]
+        self.write_layout(layout)
+        window = s.start()
+        wait_until(lambda: s.frame_geometry(window) != s.window_geometry(window) and
+                   screen.contains(s.frame_geometry(window)),
+                   what="the main window restored in its frame", session=s)
+        s.set_frame_extents(window, left=4, right=4, top=30, bottom=60)
+        try:
+            wait_until(lambda: screen.contains(s.frame_geometry(window)),
+                       what="the main window's larger frame on the screen", session=s)
+        except AssertionError:
+            raise AssertionError(f"frame {s.frame_geometry(window)}, inner "
+                                 f"{s.window_geometry(window)}, screen {screen}") from None
+        inner = s.window_geometry(window)
+        self.assertEqual((inner.width, inner.height), (layout["MainWidth"], layout["MainHeight"]))
+
 
 if __name__ == "__main__":
     main()

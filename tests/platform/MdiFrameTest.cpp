@@ -11,18 +11,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -260,6 +267,87 @@ TEST_F(MdiFrameTest, CtrlF4ClosesTheActiveChildThroughItsQuestion) {
         EXPECT_FALSE(workspace.children[0]);
         EXPECT_TRUE(workspace.children[1]);
         EXPECT_EQ(dialogs.unscripted, 0);
+    }
+}
+
+// The controls a child window holds. A combo box handles F4 itself (it opens its list), and must
+// still pass Ctrl+F4 on.
+const struct {
+    const char* kind;
+    std::function<QWidget*()> make;
+} kControls[] = {
+    {"list to choose from",
+     [] {
+         auto* box = new QComboBox;
+         box->addItems({"1", "2", "3"});
+         return box;
+     }},
+    {"list to type into",
+     [] {
+         auto* box = new QComboBox;
+         box->setEditable(true);
+         box->addItems({"1", "2", "3"});
+         return box;
+     }},
+    {"spin box", [] { return new QSpinBox; }},
+    {"list",
+     [] {
+         auto* list = new QListWidget;
+         list->addItems({"first", "second"});
+         list->setCurrentRow(0);
+         return list;
+     }},
+    {"button", [] { return new QPushButton("Press"); }},
+    {"memo", [] { return new QPlainTextEdit("Notes"); }},
+};
+
+TEST_F(MdiFrameTest, EveryControlOfAChildPassesItsKeysOnOnce) {
+    for (const auto& control : kControls) {
+        SCOPED_TRACE(control.kind);
+        ThreeChildren workspace;
+        QWidget* held = control.make();
+        workspace.children[2]->layout()->addWidget(held);
+        held->show();
+        const auto keyboardInControl = [&] {
+            workspace.mdi->setActiveSubWindow(workspace.frames[2]);
+            held->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), held);
+        };
+
+        // Each key moves one window on, not two.
+        keyboardInControl();
+        workspace.Press(Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_EQ(workspace.Active(), 1);
+        keyboardInControl();
+        workspace.Press(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(workspace.Active(), 2);
+
+        keyboardInControl();
+        workspace.Press(Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_FALSE(workspace.children[2]);
+        EXPECT_TRUE(workspace.children[0]);
+        EXPECT_TRUE(workspace.children[1]);
+    }
+}
+
+// The keys belong to the window the user works in: a dialog over it keeps them to itself.
+TEST_F(MdiFrameTest, ADialogOverTheWindowLeavesItsChildrenAlone) {
+    ThreeChildren workspace;
+    QDialog dialog(&workspace.window);
+    auto* list = new QComboBox(&dialog);
+    list->addItems({"1", "2"});
+    dialog.setModal(true);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, platformtest::kWaitLimit));
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+        workspace.Press(key, Qt::ControlModifier);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(workspace.Active(), 3);
+        EXPECT_TRUE(workspace.children[2]);
     }
 }
 

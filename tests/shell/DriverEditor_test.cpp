@@ -12,6 +12,7 @@
 #include "shell/DriverParameterErrors.h"
 #include "shell/Settings.h"
 #include "tests/flatctl/HeldTexts.h"
+#include "tests/platform/ChildWindowKeys.h"
 #include "tests/shell/WindowTestSupport.h"
 #include "workspace/DragUtil.h"
 
@@ -165,6 +166,11 @@ TEST_F(DriverEditorTest, TheErrorListHasAFixedFrameInTheWorkspace) {
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(frame->isVisible());
     frame->close();
+}
+
+// The connection is a list to choose from, which opens on F4: Ctrl+F4 still closes.
+TEST_F(DriverEditorTest, CtrlF4InTheConnectionClosesTheWindow) {
+    EXPECT_EQ(platformtest::CtrlF4ClosesFrom(editor, editor->findChild<QWidget*>("edConMode")), "");
 }
 
 TEST(DriverEditorFieldsTest, DefaultFileNameReplacesTheForbiddenCharactersAndFitsAFileName) {

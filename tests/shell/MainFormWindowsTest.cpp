@@ -162,6 +162,30 @@ TEST_F(MainFormWindowsTest, ClosingAToolWindowHandsTheFrontBackToTheWindowWorked
     EXPECT_EQ(main->ActiveProject(), 1);
 }
 
+// Dialogs that closed over a child on its way out (its question, the save dialog and the question
+// whether to replace the file) may leave no window with the keyboard: the main window takes it.
+TEST_F(MainFormWindowsTest, AfterAChildClosesTheMainWindowHasTheKeyboard) {
+    auto main = Start();
+    ASSERT_TRUE(main->OpenProjectFile(project));
+    ASSERT_TRUE(main->OpenProjectFile(project));
+    for (const int slot : {2, 1}) {
+        SCOPED_TRACE(slot);
+        {
+            QDialog dialog(main.get());
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; },
+                                        platformtest::kWaitLimit));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == nullptr; },
+                                    platformtest::kWaitLimit));
+        ASSERT_TRUE(FrameOf(*main, slot)->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); },
+                                    platformtest::kWaitLimit));
+    }
+}
+
 TEST_F(MainFormWindowsTest, TilingKeepsTheMainWindowAsItIsAndTheFramesInTheWorkspace) {
     auto main = Start();
     main->resize(1200, 800);

@@ -4,6 +4,7 @@
 #include "shell/Settings.h"
 #include "siggen/SignalControls.h"
 #include "siggen/SignalGeneratorLinks.h"
+#include "tests/platform/ChildWindowKeys.h"
 #include "tests/platform/TempFolders.h"
 #include "tests/platform/TestApplication.h"
 
@@ -416,6 +417,11 @@ TEST_F(SGenerTest, MdiFrameKeepsToTheGrid) {
     frame->move(33, 47);
     EXPECT_EQ(frame->pos(), QPoint(33, 47));
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// The keyboard starts in the output mode list, which opens on F4: Ctrl+F4 still closes.
+TEST_F(SGenerTest, CtrlF4InTheOutputModeClosesTheWindow) {
+    EXPECT_EQ(platformtest::CtrlF4ClosesFrom(window_, Mode()), "");
 }
 
 TEST_F(SGenerTest, ActivatedInTheWorkspaceItsFirstFieldKeepsTheKeyboard) {

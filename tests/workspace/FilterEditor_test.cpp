@@ -8,6 +8,7 @@
 #include "simulation/PeakHighpass.h"
 #include "simulation/ProjectRecords.h"
 #include "simulation/StaticGain.h"
+#include "tests/platform/ChildWindowKeys.h"
 #include "tests/platform/TestApplication.h"
 #include "tests/shell/WindowTestSupport.h"
 
@@ -122,6 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"dB", "Hz", "", ""},
                  {"6.000", "20.000", "", ""}},
         KindCase{fkStaticGain, {"Gain", "", "", ""}, {"dB", "", "", ""}, {"0.000", "", "", ""}}));
+
+// The type and subtype are lists to choose from, which open on F4: Ctrl+F4 still closes.
+TEST_F(FilterEditorTest, CtrlF4InTheTypeOrSubtypeClosesTheWindow) {
+    for (const char* name : {"cbType", "cbSubType"}) {
+        SCOPED_TRACE(name);
+        StartFilterEditor(project, -1);
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(platformtest::CtrlF4ClosesFrom(Editor(), Editor()->findChild<QWidget*>(name)), "");
+        EXPECT_EQ(Editor(), nullptr);
+    }
+    EXPECT_TRUE(project.filters.empty());
+}
 
 TEST_F(FilterEditorTest, AddMakesASecondOrderLowpassAndClosesAfterAppendingIt) {
     StartFilterEditor(project, -1);

@@ -28,6 +28,7 @@
 
 #include "simulation/Lowpass.h"
 #include "tests/flatctl/HeldTexts.h"
+#include "tests/platform/ChildWindowKeys.h"
 #include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
@@ -1165,6 +1166,22 @@ TEST_F(ProjectWindowTest, UnitLabelsCycleTheirFieldsUnitWithoutTouchingTheRecord
     for (int i = 0; i < 5; ++i)
         click("lblRsDia");
     QTest::mouseClick(panel->UnitLabel(2), Qt::LeftButton);
+}
+
+} // namespace
+
+namespace {
+
+// The lists to choose from open on F4 and must still let Ctrl+F4 close the window.
+TEST_F(ProjectWindowTest, CtrlF4InAListToChooseFromClosesTheWindow) {
+    for (const char* name : {"RSVents", "cbLineWidth"}) {
+        SCOPED_TRACE(name);
+        TfrmProject* window = NewProject(main, pbVented);
+        ASSERT_NE(window, nullptr);
+        window->modified = false;
+        EXPECT_EQ(platformtest::CtrlF4ClosesFrom(window, window->Control(name)), "");
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 } // namespace
