@@ -443,6 +443,21 @@ TEST(IniFile, ASaveRemovesTheTemporariesOfKilledSaversOnly) {
     EXPECT_TRUE(fs::exists(alike)) << "another document's temporaries are its own business";
 }
 
+// Each name saves in a folder of its own, and nothing is left beside the file.
+void ExpectEachNameSavesAlone(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        TempFolder folder;
+        const fs::path path = folder.path() / name;
+        IniFile ini(path);
+        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
+        const platform::IniResult result = ini.Save();
+        EXPECT_TRUE(result.ok) << name.size() << ": " << result.error;
+        EXPECT_EQ(ReadBytes(path), "[A]\nb=c\n") << name.size();
+        std::vector<fs::path> entries(fs::directory_iterator(folder.path()), fs::directory_iterator{});
+        EXPECT_EQ(entries, std::vector<fs::path>{path}) << name.size();
+    }
+}
+
 // Any name the file system takes saves, whatever room the temporary beside it needs; nothing is
 // left beside the file.
 TEST(IniFile, EveryNameTheFileSystemTakesSaves) {
@@ -457,17 +472,7 @@ TEST(IniFile, EveryNameTheFileSystemTakesSaves) {
         std::string(240, 'd'),          // no extension
         "x",
     };
-    for (const std::string& name : names) {
-        TempFolder folder;
-        const fs::path path = folder.path() / name;
-        IniFile ini(path);
-        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
-        const platform::IniResult result = ini.Save();
-        EXPECT_TRUE(result.ok) << name.size() << ": " << result.error;
-        EXPECT_EQ(ReadBytes(path), "[A]\nb=c\n") << name.size();
-        std::vector<fs::path> entries(fs::directory_iterator(folder.path()), fs::directory_iterator{});
-        EXPECT_EQ(entries, std::vector<fs::path>{path}) << name.size();
-    }
+    ExpectEachNameSavesAlone(names);
 }
 
 // A process that has ended, so that a temporary named for it is litter.
@@ -498,17 +503,7 @@ TEST(IniFile, ANameTheMediumTakesSavesWhereItsNameLimitIsOverstated) {
         std::string(200, 'e') + ".bvd",
         "x",
     };
-    for (const std::string& name : names) {
-        TempFolder folder;
-        const fs::path path = folder.path() / name;
-        IniFile ini(path);
-        ASSERT_TRUE(ini.WriteString("A", "b", "c"));
-        const platform::IniResult result = ini.Save();
-        EXPECT_TRUE(result.ok) << name.size() << ": " << result.error;
-        EXPECT_EQ(ReadBytes(path), "[A]\nb=c\n") << name.size();
-        std::vector<fs::path> entries(fs::directory_iterator(folder.path()), fs::directory_iterator{});
-        EXPECT_EQ(entries, std::vector<fs::path>{path}) << name.size();
-    }
+    ExpectEachNameSavesAlone(names);
 }
 
 // Saves of a name too long for the usual temporary once used it all the same where it fitted by
