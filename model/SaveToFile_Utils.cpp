@@ -14,6 +14,7 @@
 #include "platform/FileNames.h"
 #include "shell/Settings.h"
 #include "simulation/AllPass.h"
+#include "simulation/boxmath.h"
 #include "simulation/Highpass.h"
 #include "simulation/LinkwitzTransform.h"
 #include "simulation/Lowpass.h"
@@ -259,8 +260,6 @@ const BoxKey BoxChamberKeys[] = {
     {"d", &TBoxData::d, 1},           {"Med", &TBoxData::Med, 0},
 };
 
-constexpr std::int32_t PassiveRadiatorBox = 4;
-
 std::string BoxTypeError(std::string_view found) {
     return "Unknown box type \"" + std::string(found) + "\" in section [Box]: the box type must be 0 to 4";
 }
@@ -285,7 +284,7 @@ enum class Range { Any, NotNegative, Positive, Fraction };
 // Whether the model of the box type works with the chamber of this volume key: the rear chamber
 // always, the front one in a bandpass box.
 bool UsesChamberVolume(std::int32_t boxType, std::string_view key) {
-    return key == "Vr" || (key == "Vf" && (boxType == 2 || boxType == 3));
+    return key == "Vr" || (key == "Vf" && (boxType == btBandpass4 || boxType == btBandpass6));
 }
 
 bool InRange(double value, Range range) {
@@ -573,7 +572,7 @@ bool WriteBox(platform::IniFile& file, const TBoxData& box) {
     ok &= WriteReal(file, BoxSection, "dTVC", box.dTVC);
     ok &= WriteReal(file, BoxSection, "Sdfport", box.Sdfport);
     ok &= WriteReal(file, BoxSection, "Sdrport", box.Sdrport);
-    if (box.BType == PassiveRadiatorBox)
+    if (box.BType == btPassiveRadiator)
         ok &= file.WriteInteger(BoxSection, "Npr", box.Npr);
     return ok;
 }
@@ -595,7 +594,7 @@ TReadReport ReadBox(const platform::IniFile& file, TBoxData& box) {
     box.dTVC = ReadReal(file, BoxSection, "dTVC", 0);
     box.Sdfport = ReadReal(file, BoxSection, "Sdfport", 0);
     box.Sdrport = ReadReal(file, BoxSection, "Sdrport", 0);
-    if (box.BType == PassiveRadiatorBox)
+    if (box.BType == btPassiveRadiator)
         ReadWholes(file, BoxSection, RadiatorBoxWholes, box);
     return report;
 }
@@ -896,7 +895,7 @@ bool WriteProject(platform::IniFile& document, const TProjectParts& project) {
     ok &= WritePlotSettings(document, project.Color, project.Width);
     ok &= WriteSignalSource(document, project.Signal);
     ok &= WriteFilters(document, project.Filters);
-    if (project.Box.BType == PassiveRadiatorBox)
+    if (project.Box.BType == btPassiveRadiator)
         ok &= WritePassiveRadiator(document, project.Box.PassiveRadiator);
     return ok;
 }
@@ -917,7 +916,7 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
     ReadProjectInfoIn(document, project.Info);
     ReadPlotSettings(document, project.Color, project.Width);
     ReadSignalSource(document, project.Signal);
-    if (project.Box.BType == PassiveRadiatorBox)
+    if (project.Box.BType == btPassiveRadiator)
         ReadPassiveRadiator(document, project.Box.PassiveRadiator);
 
     std::vector<CheckedReal> checked;
@@ -949,7 +948,7 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
     AddVentChecks(project.Box.RearVent, "VentRear", checked);
     checked.push_back({"SignalSource", "Rg", &project.Signal.Rg, Range::NotNegative});
     checked.push_back({"SignalSource", "P", &project.Signal.P, Range::NotNegative});
-    if (project.Box.BType == PassiveRadiatorBox) {
+    if (project.Box.BType == btPassiveRadiator) {
         TPassiveRadiatorData& radiator = project.Box.PassiveRadiator;
         // The window takes any excursion and added mass typed, the rest only above 0.
         for (const auto& [key, value] : {std::pair<std::string_view, double*>{"Vas", &radiator.Vas},
@@ -965,7 +964,7 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
 
     ListUnusableWholes(document, DriverSection, DriverWholes, project.Driver.Data, report.unusable);
     ListUnusableWholes(document, BoxSection, BoxWholes, project.Box, report.unusable);
-    if (project.Box.BType == PassiveRadiatorBox)
+    if (project.Box.BType == btPassiveRadiator)
         ListUnusableWholes(document, BoxSection, RadiatorBoxWholes, project.Box, report.unusable);
     ListUnusableWholes(document, "VentFront", VentWholes, project.Box.FrontVent, report.unusable);
     ListUnusableWholes(document, "VentRear", VentWholes, project.Box.RearVent, report.unusable);
