@@ -15,7 +15,6 @@
 #include "platform/MdiFrame.h"
 #include "workspace/DragUtil.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,10 +72,6 @@ private:
     std::uint32_t m_Window;
     std::function<void()> m_Changed;
 };
-
-} // namespace
-
-namespace {
 
 // The application's hint pauses: a hint comes 200 ms after the mouse rests on a control.
 class THintTimingStyle : public QProxyStyle {
