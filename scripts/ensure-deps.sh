@@ -28,5 +28,39 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${runner[@]}" apt-get update -qq
-"${runner[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Another package install (automatic updates on a freshly booted desktop, a package manager
+# window) holds apt's locks for a while. apt-get waits for dpkg's lock when asked to, but not for
+# the package lists' lock, so a run that is refused for a lock is tried again until the wait is
+# up (APT_LOCK_WAIT seconds, 5 minutes by default).
+lock_wait=${APT_LOCK_WAIT:-300}
+deadline=$((SECONDS + lock_wait))
+told=0
+apt_get() {
+  local errors status
+  errors=$(mktemp)
+  while true; do
+    status=0
+    "${runner[@]}" apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) \
+      "$@" 2>"$errors" || status=$?
+    if [ "$status" -eq 0 ] || ! grep -qiE 'could not get lock|unable to (acquire|lock)' "$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return "$status"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      echo "Another package install still holds the package lock after ${lock_wait} seconds." >&2
+      echo "Let it finish (or stop it), then run this command again." >&2
+      return "$status"
+    fi
+    if [ "$told" -eq 0 ]; then
+      echo "Another package install holds the package lock; waiting up to ${lock_wait} seconds for it to finish..." >&2
+      told=1
+    fi
+    sleep 2
+  done
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
