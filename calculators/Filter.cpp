@@ -8,6 +8,13 @@
 
 namespace {
 
+// An error that already says where it lies: in a value cell it names, or in a formula of the
+// definition that a cell refers to. The cells that refer to it pass it on unchanged.
+class EPlacedExpression : public EExpression {
+public:
+    using EExpression::EExpression;
+};
+
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -226,16 +233,14 @@ TExpressionPtr TCalculatorSheet::ResolveIdentifier(const std::string& identifier
         throw EExpression("Identifier " + identifier + " does not require parameters");
     int found = -1;
     const std::string* formula = nullptr;
-    const std::string* emptyInput = nullptr;
+    const std::string* inputCaption = nullptr; // the row caption when the name is a value cell's
     for (int p = 0; p < InputPageCount(); ++p) {
         const auto& page = filter_->InputPage[static_cast<std::size_t>(p)];
         for (int k = 0; k < InputItemCount(p); ++k)
             if (page.Symbol[static_cast<std::size_t>(k)] == identifier) {
                 found = kInputKeyBase + p * kMaxCalculatorItems + k;
                 formula = &InputValue(p, k);
-                emptyInput = formula->find_first_not_of(" \t") == std::string::npos
-                                 ? &page.Item[static_cast<std::size_t>(k)]
-                                 : nullptr;
+                inputCaption = &page.Item[static_cast<std::size_t>(k)];
             }
     }
     for (int p = 0; p < OutputPageCount(); ++p) {
@@ -244,21 +249,30 @@ TExpressionPtr TCalculatorSheet::ResolveIdentifier(const std::string& identifier
             if (page.Item[static_cast<std::size_t>(k)] == identifier) {
                 found = kOutputKeyBase + p * kMaxCalculatorItems + k;
                 formula = &page.Formula[static_cast<std::size_t>(k)];
-                emptyInput = nullptr;
+                inputCaption = nullptr;
             }
     }
     if (!formula)
         return nullptr;
     // A value cell left empty is named, rather than reported as a formula that ends too soon.
-    if (emptyInput != nullptr)
-        throw EExpression("Enter a value for \"" + *emptyInput + "\"");
-    return ParseReferenced(*formula, found, identifier);
+    if (inputCaption != nullptr && formula->find_first_not_of(" \t") == std::string::npos)
+        throw EPlacedExpression("Enter a value for \"" + *inputCaption + "\"");
+    // What the user typed into a value cell is named with the cell's caption before the
+    // evaluator's own words, which alone quote only a character ("o not appropriate").
+    try {
+        return ParseReferenced(*formula, found, identifier);
+    } catch (const EPlacedExpression&) {
+        throw;
+    } catch (const EExpression& error) {
+        throw EPlacedExpression(inputCaption ? "\"" + *inputCaption + "\": " + error.what()
+                                             : std::string(error.what()));
+    }
 }
 
 TExpressionPtr TCalculatorSheet::ParseReferenced(const std::string& formula, int key,
                                                  const std::string& identifier) {
     if (std::find(resolving_.begin(), resolving_.end(), key) != resolving_.end())
-        throw EExpression("The formula of " + identifier + " refers back to itself");
+        throw EPlacedExpression("The formula of " + identifier + " refers back to itself");
     resolving_.push_back(key);
     struct Pop {
         std::vector<int>& stack;

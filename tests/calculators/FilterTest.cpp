@@ -238,6 +238,41 @@ TEST_F(CalculatorFile, StopsAtTheFirstErrorKeepingWhatWasWritten) {
     }
 }
 
+// A value the user typed that the evaluator cannot read is reported with the caption of its cell
+// before the evaluator's own words; an error that lies elsewhere is not put on a cell.
+TEST_F(CalculatorFile, NamesTheValueCellAnErrorLiesIn) {
+    const TFilter filter =
+        Load("[Main]\nInputPages=1\nOutputPages=1\n[InputPage1]\nItems=2\nItem1=Woofer Z (Ohm)\nSymbol1=RW\n"
+             "Item2=Gain\nSymbol2=G\n[OutputPage1]\nItems=2\nItem1=A\nA=RW * 2\nUnit1=u\nItem2=B\nB=G + BAD\n"
+             "Unit2=u\n");
+    struct Row {
+        const char* woofer;
+        const char* gain;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"5,6", "1", "\"Woofer Z (Ohm)\": , not appropriate"},
+        {"5.6 ohm", "1", "\"Woofer Z (Ohm)\": o not appropriate"},
+        {"5.6 +", "1", "\"Woofer Z (Ohm)\": Unexpected end of factor"},
+        {"'5.6", "1", "\"Woofer Z (Ohm)\": Unterminated string"},
+        {"FOO", "1", "\"Woofer Z (Ohm)\": Unknown Identifier FOO"},
+        {"A", "1", "The formula of RW refers back to itself"},
+        // A cell whose formula names another cell: the error is put on the cell it lies in.
+        {"G * 2", "2 3", "\"Gain\": 3 not appropriate"},
+        {"G * 2", "", "Enter a value for \"Gain\""},
+        {"", "1", "Enter a value for \"Woofer Z (Ohm)\""},
+        // The definition's own formula is at fault, not a cell: no cell is named.
+        {"5.6", "1", "Unknown Identifier BAD"},
+    };
+    for (const auto& row : rows) {
+        TCalculatorSheet sheet(&filter);
+        sheet.InputValue(0, 0) = row.woofer;
+        sheet.InputValue(0, 1) = row.gain;
+        EXPECT_EQ(sheet.Calculate(), std::optional<std::string>(row.error))
+            << row.woofer << " / " << row.gain;
+    }
+}
+
 TEST_F(CalculatorFile, ReportsFormulasThatReferToThemselves) {
     const TFilter filter =
         Load("[Main]\nInputPages=1\nOutputPages=1\n[InputPage1]\nItems=1\nItem1=x\nSymbol1=X\n"

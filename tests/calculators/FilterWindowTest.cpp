@@ -118,7 +118,15 @@ TEST_F(CalculatorsWindow, ShowsErrorsAndKeepsEarlierResults) {
     window.InputGrid(0)->item(1, 1)->setText("1");
     window.Button1Click();
     ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text, "#0 not appropriate");
+    EXPECT_EQ(dialogs_.messages[0].text, "\"Top\": #0 not appropriate");
+
+    // The cell a typed value is wrong in is named before the evaluator's words.
+    dialogs_.messages.clear();
+    window.InputGrid(0)->item(0, 1)->setText("1");
+    window.InputGrid(0)->item(1, 1)->setText("5,6");
+    window.Button1Click();
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, "\"Bottom\": , not appropriate");
 }
 
 // Clicking the cell that is already current and typing at once: the typed value is what counts,
