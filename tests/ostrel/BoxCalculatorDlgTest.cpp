@@ -5,6 +5,8 @@
 #include "ostrel/DialogUnits.h"
 #include "ostrel/OstrelDlg.h"
 
+#include "tests/CaseNames.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,5 +236,59 @@ TEST_F(OstrelBoxCalculatorTest, ANumberBeyondSinglePrecisionIsRefused) {
         });
     }
 }
+
+// Below zero is not zero: the message says which rule the value broke, as the main dialog's do.
+struct BoxRefusalCase {
+    int edit;
+    const char* text;
+    int constrain; // 0: none
+    const char* message;
+};
+
+class OstrelBoxRefusalTest : public OstrelBoxCalculatorTest,
+                             public ::testing::WithParamInterface<BoxRefusalCase> {};
+
+TEST_P(OstrelBoxRefusalTest, NamesTheFieldAndTheRuleAndChangesNothing) {
+    const BoxRefusalCase& c = GetParam();
+    Open([&](Box& box) {
+        Edit(box, c.edit)->setText(QString::fromLatin1(c.text));
+        if (c.constrain != 0)
+            Check(box, c.constrain)->setChecked(true);
+        const QString total = Edit(box, Box::IDC_BC_TOTAL_VOLUME)->text();
+        const QString width = Edit(box, Box::IDC_BC_WIDTH)->text();
+        box.OnCalculate();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(host.messages[0].caption, QStringLiteral("Warning"));
+        EXPECT_EQ(host.messages[0].style, MessageStyle::OkStop);
+        EXPECT_EQ(Edit(box, Box::IDC_BC_TOTAL_VOLUME)->text(), total);
+        if (c.edit != Box::IDC_BC_WIDTH) {
+            EXPECT_EQ(Edit(box, Box::IDC_BC_WIDTH)->text(), width);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OstrelBoxRefusalTest,
+    ::testing::Values(
+        BoxRefusalCase{Box::IDC_BC_LENGTH, "-30", Box::IDC_BC_CONSTRAIN_LENGTH,
+                       "Calculation Stopped: Length must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_LENGTH, "0", Box::IDC_BC_CONSTRAIN_LENGTH,
+                       "Calculation Stopped: Length can't equal 0"},
+        BoxRefusalCase{Box::IDC_BC_WIDTH, "-0.5", Box::IDC_BC_CONSTRAIN_WIDTH,
+                       "Calculation Stopped: Width must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_DEPTH, "-12", Box::IDC_BC_CONSTRAIN_DEPTH,
+                       "Calculation Stopped: Depth must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_DEPTH, "0", Box::IDC_BC_CONSTRAIN_DEPTH,
+                       "Calculation Stopped: Depth can't equal 0"},
+        BoxRefusalCase{Box::IDC_BC_ADDL_V, "-200", 0, "Calculation Stopped: Total Volume must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_ADDL_V, "-99", 0, "Calculation Stopped: Total Volume must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_PORT_VOLUME, "-96.2336", 0,
+                       "Calculation Stopped: Total Volume can't equal 0"},
+        BoxRefusalCase{Box::IDC_BC_VB, "-500", Box::IDC_BC_CONSTRAIN_WIDTH,
+                       "Calculation Stopped: Total Volume must be above 0"}),
+    [](const ::testing::TestParamInfo<BoxRefusalCase>& info) {
+        return CaseName(info.index, std::string(info.param.text) + std::to_string(info.param.edit));
+    });
 
 } // namespace
