@@ -7,6 +7,7 @@
 
 #include "tests/CaseNames.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,5 +291,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BoxRefusalCase>& info) {
         return CaseName(info.index, std::string(info.param.text) + std::to_string(info.param.edit));
     });
+
+// A screen reader names each field by its caption and each check box by the side it fixes.
+TEST_F(OstrelBoxCalculatorTest, EachFieldAndCheckBoxHasItsOwnName) {
+    for (bool english : {false, true}) {
+        if (english)
+            main->OnUnitsEnglish();
+        const char* volume = english ? "in3" : "liter";
+        const char* length = english ? "in" : "cm";
+        Open([&](Box& box) {
+            const std::pair<int, QString> names[] = {
+                {Box::IDC_BC_VB, QStringLiteral("Vb (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_ADDL_V, QStringLiteral("Addl. V (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_PORT_VOLUME, QStringLiteral("Port Volume (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_TOTAL_VOLUME, QStringLiteral("Total Volume (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_LENGTH, QStringLiteral("Length (%1)").arg(QLatin1String(length))},
+                {Box::IDC_BC_WIDTH, QStringLiteral("Width (%1)").arg(QLatin1String(length))},
+                {Box::IDC_BC_DEPTH, QStringLiteral("Depth (%1)").arg(QLatin1String(length))},
+                {Box::IDC_BC_CONSTRAIN_LENGTH, QStringLiteral("Constrain Length")},
+                {Box::IDC_BC_CONSTRAIN_WIDTH, QStringLiteral("Constrain Width")},
+                {Box::IDC_BC_CONSTRAIN_DEPTH, QStringLiteral("Constrain Depth")},
+            };
+            for (const auto& [id, name] : names) {
+                QWidget* control = box.Control(id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_EQ(control->accessibleName(), name) << id;
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+                ASSERT_NE(spoken, nullptr) << id;
+                EXPECT_EQ(spoken->text(QAccessible::Name), name) << id;
+            }
+            // The check boxes still show the one word the layout has room for.
+            EXPECT_EQ(Check(box, Box::IDC_BC_CONSTRAIN_WIDTH)->text(), QStringLiteral("Constrain"));
+        });
+    }
+}
 
 } // namespace
