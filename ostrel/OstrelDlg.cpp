@@ -552,6 +552,9 @@ void COstrelDlg::ConvertToEnglish() {
     m_Vb = ostrel::toFloat(m_Vb * LitresToCubicInches);
     m_Dp *= CentimetresToInches;
     m_Lp = ostrel::toFloat(m_Lp * CentimetresToInches);
+    // The box calculator keeps its additional volume between openings; it is read in the units
+    // shown, so it changes with them like Vb.
+    m_BoxCalculator.m_AddlV = ostrel::toFloat(m_BoxCalculator.m_AddlV * LitresToCubicInches);
 }
 
 void COstrelDlg::ConvertToMetric() {
@@ -562,6 +565,7 @@ void COstrelDlg::ConvertToMetric() {
     m_Vb = ostrel::toFloat(m_Vb * CubicInchesToLitres);
     m_Dp *= InchesToCentimetres;
     m_Lp = ostrel::toFloat(m_Lp * InchesToCentimetres);
+    m_BoxCalculator.m_AddlV = ostrel::toFloat(m_BoxCalculator.m_AddlV * CubicInchesToLitres);
 }
 
 void COstrelDlg::SetUnitLabels(bool english) {

@@ -4,6 +4,7 @@
 #include "ostrel/BoxCalculatorDlg.h"
 #include "ostrel/DialogUnits.h"
 #include "ostrel/OstrelDlg.h"
+#include "ostrel/VentedBox.h"
 
 #include "tests/CaseNames.h"
 
@@ -13,10 +14,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -237,6 +240,68 @@ TEST_F(OstrelBoxCalculatorTest, ANumberBeyondSinglePrecisionIsRefused) {
         });
     }
 }
+
+// The additional volume is a volume like Vb: a change of unit system converts it, so the box keeps
+// its size whichever system the user switches to.
+struct AdditionalVolumeCase {
+    bool typedInEnglish;
+    const char* typed;
+    std::vector<bool> switches; // true: Units > English, false: Units > Metric
+    double litres;              // what the typed volume is
+    const char* shown;          // what the field shows after the switches
+};
+
+class OstrelAdditionalVolumeUnitTest : public OstrelBoxCalculatorTest,
+                                       public ::testing::WithParamInterface<AdditionalVolumeCase> {};
+
+TEST_P(OstrelAdditionalVolumeUnitTest, KeepsItsPhysicalValueAcrossUnitSwitches) {
+    const AdditionalVolumeCase& c = GetParam();
+    if (c.typedInEnglish)
+        main->OnUnitsEnglish();
+    Open([&](Box& box) {
+        Edit(box, Box::IDC_BC_ADDL_V)->setText(QString::fromLatin1(c.typed));
+        box.OnCalculate();
+    });
+    for (bool english : c.switches) {
+        if (english)
+            main->OnUnitsEnglish();
+        else
+            main->OnUnitsMetric();
+    }
+    ASSERT_TRUE(host.messages.empty());
+    const bool english = main->m_English == 1;
+    const double toLitres = english ? ostrel::units::CubicInchesToLitres : 1.0;
+    const double toCentimetres = english ? 2.54 : 1.0;
+    bool shown = false;
+    Open([&](Box& box) {
+        shown = true;
+        EXPECT_EQ(Edit(box, Box::IDC_BC_ADDL_V)->text(), QString::fromLatin1(c.shown));
+        EXPECT_NEAR(box.m_AddlV * toLitres, c.litres, 1e-5 * std::abs(c.litres));
+        // The start design's 98.997 litres with the vent, and the additional volume.
+        const double total = 98.997 + c.litres;
+        EXPECT_NEAR(Number(box, Box::IDC_BC_TOTAL_VOLUME) * toLitres, total, 2e-3);
+        EXPECT_NEAR(Number(box, Box::IDC_BC_LENGTH) * toCentimetres, std::cbrt(total * 1000.0), 2e-3);
+    });
+    EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, OstrelAdditionalVolumeUnitTest,
+    ::testing::Values(AdditionalVolumeCase{false, "5", {}, 5.0, "5"},
+                      AdditionalVolumeCase{false, "5", {true}, 5.0, "305.119"},
+                      AdditionalVolumeCase{false, "5", {true, true}, 5.0, "305.119"},
+                      AdditionalVolumeCase{false, "5", {true, false}, 5.0, "5"},
+                      AdditionalVolumeCase{false, "5", {false}, 5.0, "5"},
+                      AdditionalVolumeCase{false, "5", {true, false, true, false}, 5.0, "5"},
+                      AdditionalVolumeCase{true, "305.12", {false}, 5.00002, "5.00002"},
+                      AdditionalVolumeCase{true, "305.12", {false, false, true}, 5.00002, "305.12"},
+                      AdditionalVolumeCase{false, "-20", {true}, -20.0, "-1220.47"}),
+    [](const ::testing::TestParamInfo<AdditionalVolumeCase>& info) {
+        std::string name = info.param.typedInEnglish ? "English" : "Metric";
+        for (bool english : info.param.switches)
+            name += english ? "ToEnglish" : "ToMetric";
+        return CaseName(info.index, name);
+    });
 
 // Below zero is not zero: the message says which rule the value broke, as the main dialog's do.
 struct BoxRefusalCase {
