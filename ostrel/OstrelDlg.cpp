@@ -472,9 +472,10 @@ void COstrelDlg::OnCalculate() {
     else if (m_SC4 == 1)
         alignment = ostrel::Alignment::SC4;
     const ostrel::AlignmentLookup lookup = ostrel::lookupAlignment(alignment, metric.qts);
-    if (lookup.outOfRange && Message(ostrel::OutOfRangeMessage, QStringLiteral("Online Help"),
-                                     MessageStyle::OkCancelInformation) == MessageAnswer::Cancel)
-        return;
+    // The warning says the calculation continues with the predicted values, so it does whichever
+    // button is pressed: stopping would leave the previous Qts's results beside the new one.
+    if (lookup.outOfRange)
+        Message(ostrel::OutOfRangeMessage, QStringLiteral("Online Help"), MessageStyle::OkCancelInformation);
 
     const ostrel::VentedDesign design = ostrel::designVentedBox(metric, lookup.values);
     if (!design.usable) {
