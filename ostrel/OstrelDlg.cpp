@@ -493,7 +493,7 @@ void COstrelDlg::OnCalculate() {
     if (design.portTooSmall)
         Message(ostrel::PortTooSmallMessage, QStringLiteral("Warning"), MessageStyle::OkStop);
     if (design.ventTooShort)
-        Message(ostrel::VentTooWideMessage, QStringLiteral("Warning"), MessageStyle::OkWarning);
+        Message(ostrel::VentTooShortMessage, QStringLiteral("Warning"), MessageStyle::OkWarning);
     if (english) {
         m_Vb = ostrel::toFloat(m_Vb * ostrel::units::LitresToCubicInches);
         m_Lp = ostrel::toFloat(m_Lp * ostrel::units::CentimetresToInches);

@@ -285,7 +285,40 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(info.index, std::to_string(c.alignment) + "Qts" + c.qts + (ok ? "Ok" : "Cancel"));
     });
 
-TEST_F(OstrelDlgTest, NarrowAndOverWideVentsWarnButShowTheirResults) {
+// The kind of driver with a vent of 1 cm: too narrow for the air it moves, and too narrow
+// for any length in this box at this tuning. Both messages name the same cure.
+TEST_F(OstrelDlgTest, ANarrowVentIsCalledNarrowByBothWarnings) {
+    Type(Dlg::IDC_QTS, "0.30");
+    Type(Dlg::IDC_QES, "0.33");
+    Type(Dlg::IDC_FS, "27");
+    Type(Dlg::IDC_VAS, "110");
+    Type(Dlg::IDC_DP, "1");
+    Check(*dialog, Dlg::IDC_QB3)->click();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("Port diameter too small. Try using a larger diameter.\n"
+                                                    "Note: The diameter can be used but port noise might be "
+                                                    "produced.\nCalculation will continue."));
+    EXPECT_EQ(host.messages[1].text,
+              QStringLiteral("The vent comes out no longer than zero: it is too narrow, or there are too few "
+                             "vents, for this box and tuning.\nTry using a larger diameter or more vents."));
+    EXPECT_EQ(host.messages[1].caption, QStringLiteral("Warning"));
+    for (const auto& shown : host.messages) {
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("wide"))) << shown.text.toStdString();
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("smaller"))) << shown.text.toStdString();
+    }
+    EXPECT_EQ(dialog->m_Calculated, 1);
+    EXPECT_NEAR(dialog->m_Lp, -0.249, 0.005);
+
+    // From about 1.52 cm the vent has a length, and only the warning about the air it moves stays.
+    host.messages.clear();
+    Type(Dlg::IDC_DP, "1.6");
+    dialog->OnCalculate();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].text.startsWith(QStringLiteral("Port diameter too small.")));
+    EXPECT_GT(dialog->m_Lp, 0.0f);
+}
+
+TEST_F(OstrelDlgTest, NarrowVentsAndTooFewVentsWarnButShowTheirResults) {
     Type(Dlg::IDC_DP, "3");
     dialog->OnCalculate();
     ASSERT_EQ(host.messages.size(), 1u);
@@ -298,7 +331,7 @@ TEST_F(OstrelDlgTest, NarrowAndOverWideVentsWarnButShowTheirResults) {
     Type(Dlg::IDC_PORTS, "0.01");
     dialog->OnCalculate();
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().text, QString::fromLatin1(ostrel::VentTooWideMessage.data()));
+    EXPECT_EQ(host.messages.back().text, QString::fromLatin1(ostrel::VentTooShortMessage.data()));
     EXPECT_LE(dialog->m_Lp, 0.0f);
 }
 
