@@ -34,9 +34,11 @@ QLineEdit* MakeEdit(QWidget* parent, int id, const QRect& rect) {
     return edit;
 }
 
-QCheckBox* MakeConstrain(QWidget* parent, int id, const QRect& rect) {
+// Three boxes read "Constrain"; a screen reader says which side each one fixes.
+QCheckBox* MakeConstrain(QWidget* parent, int id, const QString& side, const QRect& rect) {
     auto* box = new QCheckBox(QStringLiteral("Constrain"), parent);
     box->setObjectName(QStringLiteral("IDC_%1").arg(id));
+    box->setAccessibleName(QStringLiteral("Constrain ") + side);
     box->setGeometry(rect.adjusted(0, -2, 10, 2));
     return box;
 }
@@ -44,6 +46,14 @@ QCheckBox* MakeConstrain(QWidget* parent, int id, const QRect& rect) {
 struct BoxCaptions {
     QString vb, addlV, portVolume, totalVolume, length, width, depth;
 };
+
+// The captions are separate texts, so a screen reader would name the edits by nothing.
+QString SpokenName(const QString& caption) {
+    QString spoken = caption.trimmed();
+    if (spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    return spoken;
+}
 
 BoxCaptions CaptionsFor(bool english) {
     if (english)
@@ -75,13 +85,16 @@ CBoxCalculatorDlg::CBoxCalculatorDlg(COstrelHost& host, QWidget* parent) : QDial
     m_TotalVolumeEdit = MakeEdit(this, IDC_BC_TOTAL_VOLUME, DialogRect(75, 90, 40, 14));
     m_LengthCaption = MakeCaption(this, 1032, DialogRect(30, 115, 43, 8));
     m_LengthEdit = MakeEdit(this, IDC_BC_LENGTH, DialogRect(75, 115, 40, 14));
-    m_ConstrainLengthCheck = MakeConstrain(this, IDC_BC_CONSTRAIN_LENGTH, DialogRect(120, 118, 45, 10));
+    m_ConstrainLengthCheck =
+        MakeConstrain(this, IDC_BC_CONSTRAIN_LENGTH, QStringLiteral("Length"), DialogRect(120, 118, 45, 10));
     m_WidthCaption = MakeCaption(this, 1033, DialogRect(30, 140, 40, 8));
     m_WidthEdit = MakeEdit(this, IDC_BC_WIDTH, DialogRect(75, 140, 40, 14));
-    m_ConstrainWidthCheck = MakeConstrain(this, IDC_BC_CONSTRAIN_WIDTH, DialogRect(120, 143, 45, 10));
+    m_ConstrainWidthCheck =
+        MakeConstrain(this, IDC_BC_CONSTRAIN_WIDTH, QStringLiteral("Width"), DialogRect(120, 143, 45, 10));
     m_DepthCaption = MakeCaption(this, 1034, DialogRect(30, 166, 43, 8));
     m_DepthEdit = MakeEdit(this, IDC_BC_DEPTH, DialogRect(75, 166, 40, 14));
-    m_ConstrainDepthCheck = MakeConstrain(this, IDC_BC_CONSTRAIN_DEPTH, DialogRect(120, 169, 45, 10));
+    m_ConstrainDepthCheck =
+        MakeConstrain(this, IDC_BC_CONSTRAIN_DEPTH, QStringLiteral("Depth"), DialogRect(120, 169, 45, 10));
 
     m_CalculateButton = new QPushButton(QStringLiteral("Calculate"), this);
     m_CalculateButton->setObjectName(QStringLiteral("IDC_BC_CALCULATE"));
@@ -184,6 +197,15 @@ void CBoxCalculatorDlg::OnInitDialog() {
     m_WidthLabel = captions.width;
     m_DepthLabel = captions.depth;
     m_AddlVLabel = captions.addlV;
+    const std::pair<QLineEdit*, const QString*> named[] = {{m_VbEdit, &captions.vb},
+                                                           {m_AddlVEdit, &captions.addlV},
+                                                           {m_PortVolumeEdit, &captions.portVolume},
+                                                           {m_TotalVolumeEdit, &captions.totalVolume},
+                                                           {m_LengthEdit, &captions.length},
+                                                           {m_WidthEdit, &captions.width},
+                                                           {m_DepthEdit, &captions.depth}};
+    for (const auto& [edit, caption] : named)
+        edit->setAccessibleName(SpokenName(*caption));
     m_PortVolume = ostrel::toFloat(proposal.portVolume);
     m_TotalVolume = ostrel::toFloat(proposal.totalVolume);
     m_Length = ostrel::toFloat(proposal.length);

@@ -26,20 +26,39 @@ BoxProposal proposeBox(double vb, double ventDiameter, double ventLength, double
     return proposal;
 }
 
+namespace {
+
+// A NaN fails the "> 0" test too, so it is never taken for a size.
+std::optional<std::string_view> notAboveZero(double value, std::string_view zero,
+                                             std::string_view belowZero) {
+    if (value == 0.0)
+        return zero;
+    if (!(value > 0.0))
+        return belowZero;
+    return std::nullopt;
+}
+
+} // namespace
+
 BoxSidesResult completeBox(double totalVolume, BoxSides sides, BoxConstraints fixed, bool english) {
     const double volume = english ? totalVolume : totalVolume * 1000.0;
     // With every side fixed nothing is divided or proportioned: only the total changes.
     if (fixed.length && fixed.width && fixed.depth)
         return {sides, std::isfinite(volume) ? std::nullopt : std::optional(TotalVolumeMessage)};
-    if (!(std::isfinite(volume) && volume > 0.0))
+    if (const auto problem = notAboveZero(volume, TotalVolumeMessage, TotalVolumeNotAboveZeroMessage))
+        return {sides, problem};
+    if (!std::isfinite(volume))
         return {sides, TotalVolumeMessage};
     // Every fixed side is a divisor or the base of a proportion below.
-    if (fixed.length && !(sides.length > 0.0))
-        return {sides, LengthMessage};
-    if (fixed.width && !(sides.width > 0.0))
-        return {sides, WidthMessage};
-    if (fixed.depth && !(sides.depth > 0.0))
-        return {sides, DepthMessage};
+    if (fixed.length)
+        if (const auto problem = notAboveZero(sides.length, LengthMessage, LengthNotAboveZeroMessage))
+            return {sides, problem};
+    if (fixed.width)
+        if (const auto problem = notAboveZero(sides.width, WidthMessage, WidthNotAboveZeroMessage))
+            return {sides, problem};
+    if (fixed.depth)
+        if (const auto problem = notAboveZero(sides.depth, DepthMessage, DepthNotAboveZeroMessage))
+            return {sides, problem};
 
     BoxSides s = sides;
     if (!fixed.length && !fixed.width && !fixed.depth) {

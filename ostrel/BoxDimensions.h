@@ -35,10 +35,17 @@ struct BoxConstraints {
     bool depth = false;
 };
 
+// For exactly 0 the calculator's own texts; a value below 0 (or no number) is told as such, in
+// the words the main dialog uses.
 inline constexpr std::string_view TotalVolumeMessage = "Calculation Stopped: Total Volume can't equal 0";
 inline constexpr std::string_view LengthMessage = "Calculation Stopped: Length can't equal 0";
 inline constexpr std::string_view WidthMessage = "Calculation Stopped: Width can't equal 0";
 inline constexpr std::string_view DepthMessage = "Calculation Stopped: Depth can't equal 0";
+inline constexpr std::string_view TotalVolumeNotAboveZeroMessage =
+    "Calculation Stopped: Total Volume must be above 0";
+inline constexpr std::string_view LengthNotAboveZeroMessage = "Calculation Stopped: Length must be above 0";
+inline constexpr std::string_view WidthNotAboveZeroMessage = "Calculation Stopped: Width must be above 0";
+inline constexpr std::string_view DepthNotAboveZeroMessage = "Calculation Stopped: Depth must be above 0";
 
 struct BoxSidesResult {
     BoxSides sides;

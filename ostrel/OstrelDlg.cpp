@@ -472,9 +472,10 @@ void COstrelDlg::OnCalculate() {
     else if (m_SC4 == 1)
         alignment = ostrel::Alignment::SC4;
     const ostrel::AlignmentLookup lookup = ostrel::lookupAlignment(alignment, metric.qts);
-    if (lookup.outOfRange && Message(ostrel::OutOfRangeMessage, QStringLiteral("Online Help"),
-                                     MessageStyle::OkCancelInformation) == MessageAnswer::Cancel)
-        return;
+    // The warning says the calculation continues with the predicted values, so it does whichever
+    // button is pressed: stopping would leave the previous Qts's results beside the new one.
+    if (lookup.outOfRange)
+        Message(ostrel::OutOfRangeMessage, QStringLiteral("Online Help"), MessageStyle::OkCancelInformation);
 
     const ostrel::VentedDesign design = ostrel::designVentedBox(metric, lookup.values);
     if (!design.usable) {
@@ -492,7 +493,7 @@ void COstrelDlg::OnCalculate() {
     if (design.portTooSmall)
         Message(ostrel::PortTooSmallMessage, QStringLiteral("Warning"), MessageStyle::OkStop);
     if (design.ventTooShort)
-        Message(ostrel::VentTooWideMessage, QStringLiteral("Warning"), MessageStyle::OkWarning);
+        Message(ostrel::VentTooShortMessage, QStringLiteral("Warning"), MessageStyle::OkWarning);
     if (english) {
         m_Vb = ostrel::toFloat(m_Vb * ostrel::units::LitresToCubicInches);
         m_Lp = ostrel::toFloat(m_Lp * ostrel::units::CentimetresToInches);
@@ -552,6 +553,9 @@ void COstrelDlg::ConvertToEnglish() {
     m_Vb = ostrel::toFloat(m_Vb * LitresToCubicInches);
     m_Dp *= CentimetresToInches;
     m_Lp = ostrel::toFloat(m_Lp * CentimetresToInches);
+    // The box calculator keeps its additional volume between openings; it is read in the units
+    // shown, so it changes with them like Vb.
+    m_BoxCalculator.m_AddlV = ostrel::toFloat(m_BoxCalculator.m_AddlV * LitresToCubicInches);
 }
 
 void COstrelDlg::ConvertToMetric() {
@@ -562,6 +566,7 @@ void COstrelDlg::ConvertToMetric() {
     m_Vb = ostrel::toFloat(m_Vb * CubicInchesToLitres);
     m_Dp *= InchesToCentimetres;
     m_Lp = ostrel::toFloat(m_Lp * InchesToCentimetres);
+    m_BoxCalculator.m_AddlV = ostrel::toFloat(m_BoxCalculator.m_AddlV * CubicInchesToLitres);
 }
 
 void COstrelDlg::SetUnitLabels(bool english) {

@@ -122,7 +122,8 @@ public:
     void OnWebsite();
     void OnAudioBooks();
 
-    // The unit switch's in-place conversions of the six fields that carry a unit.
+    // The unit switch's in-place conversions of the six fields that carry a unit and of the box
+    // calculator's additional volume.
     void ConvertToMetric();
     void ConvertToEnglish();
 

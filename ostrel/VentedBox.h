@@ -53,9 +53,12 @@ inline constexpr std::string_view PortTooSmallMessage =
     "Port diameter too small. Try using a larger diameter.\n"
     "Note: The diameter can be used but port noise might be produced.\n"
     "Calculation will continue.";
-inline constexpr std::string_view VentTooWideMessage =
-    "The vent comes out no longer than zero: it is too wide, or there are too many vents, for this "
-    "box and tuning.\nTry using a smaller diameter or fewer vents.";
+// The length c^2 S / (4 pi^2 Fb^2 Vb) - k r of n vents of radius r is r (n c^2 r / (4 pi Fb^2 Vb) - k):
+// it comes out no longer than zero only when the diameter times the number of vents is too small
+// for the box and tuning. A wider vent, or more of them, always makes it longer.
+inline constexpr std::string_view VentTooShortMessage =
+    "The vent comes out no longer than zero: it is too narrow, or there are too few vents, for this "
+    "box and tuning.\nTry using a larger diameter or more vents.";
 inline constexpr std::string_view NoUsableBoxMessage =
     "Calculation Stopped: the predicted values give no usable box for this Qts. Try using a "
     "different alignment.";

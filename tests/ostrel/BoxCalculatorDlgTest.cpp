@@ -4,16 +4,22 @@
 #include "ostrel/BoxCalculatorDlg.h"
 #include "ostrel/DialogUnits.h"
 #include "ostrel/OstrelDlg.h"
+#include "ostrel/VentedBox.h"
 
+#include "tests/CaseNames.h"
+
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -231,6 +237,156 @@ TEST_F(OstrelBoxCalculatorTest, ANumberBeyondSinglePrecisionIsRefused) {
                 ASSERT_EQ(host.messages.size(), 1u) << text;
                 EXPECT_EQ(host.messages[0].text, QStringLiteral("Please enter a number.")) << text;
             }
+        });
+    }
+}
+
+// The additional volume is a volume like Vb: a change of unit system converts it, so the box keeps
+// its size whichever system the user switches to.
+struct AdditionalVolumeCase {
+    bool typedInEnglish;
+    const char* typed;
+    std::vector<bool> switches; // true: Units > English, false: Units > Metric
+    double litres;              // what the typed volume is
+    const char* shown;          // what the field shows after the switches
+};
+
+class OstrelAdditionalVolumeUnitTest : public OstrelBoxCalculatorTest,
+                                       public ::testing::WithParamInterface<AdditionalVolumeCase> {};
+
+TEST_P(OstrelAdditionalVolumeUnitTest, KeepsItsPhysicalValueAcrossUnitSwitches) {
+    const AdditionalVolumeCase& c = GetParam();
+    if (c.typedInEnglish)
+        main->OnUnitsEnglish();
+    Open([&](Box& box) {
+        Edit(box, Box::IDC_BC_ADDL_V)->setText(QString::fromLatin1(c.typed));
+        box.OnCalculate();
+    });
+    for (bool english : c.switches) {
+        if (english)
+            main->OnUnitsEnglish();
+        else
+            main->OnUnitsMetric();
+    }
+    ASSERT_TRUE(host.messages.empty());
+    const bool english = main->m_English == 1;
+    const double toLitres = english ? ostrel::units::CubicInchesToLitres : 1.0;
+    const double toCentimetres = english ? 2.54 : 1.0;
+    bool shown = false;
+    Open([&](Box& box) {
+        shown = true;
+        EXPECT_EQ(Edit(box, Box::IDC_BC_ADDL_V)->text(), QString::fromLatin1(c.shown));
+        EXPECT_NEAR(box.m_AddlV * toLitres, c.litres, 1e-5 * std::abs(c.litres));
+        // The start design's 98.997 litres with the vent, and the additional volume.
+        const double total = 98.997 + c.litres;
+        EXPECT_NEAR(Number(box, Box::IDC_BC_TOTAL_VOLUME) * toLitres, total, 2e-3);
+        EXPECT_NEAR(Number(box, Box::IDC_BC_LENGTH) * toCentimetres, std::cbrt(total * 1000.0), 2e-3);
+    });
+    EXPECT_TRUE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, OstrelAdditionalVolumeUnitTest,
+    ::testing::Values(AdditionalVolumeCase{false, "5", {}, 5.0, "5"},
+                      AdditionalVolumeCase{false, "5", {true}, 5.0, "305.119"},
+                      AdditionalVolumeCase{false, "5", {true, true}, 5.0, "305.119"},
+                      AdditionalVolumeCase{false, "5", {true, false}, 5.0, "5"},
+                      AdditionalVolumeCase{false, "5", {false}, 5.0, "5"},
+                      AdditionalVolumeCase{false, "5", {true, false, true, false}, 5.0, "5"},
+                      AdditionalVolumeCase{true, "305.12", {false}, 5.00002, "5.00002"},
+                      AdditionalVolumeCase{true, "305.12", {false, false, true}, 5.00002, "305.12"},
+                      AdditionalVolumeCase{false, "-20", {true}, -20.0, "-1220.47"}),
+    [](const ::testing::TestParamInfo<AdditionalVolumeCase>& info) {
+        std::string name = info.param.typedInEnglish ? "English" : "Metric";
+        for (bool english : info.param.switches)
+            name += english ? "ToEnglish" : "ToMetric";
+        return CaseName(info.index, name);
+    });
+
+// Below zero is not zero: the message says which rule the value broke, as the main dialog's do.
+struct BoxRefusalCase {
+    int edit;
+    const char* text;
+    int constrain; // 0: none
+    const char* message;
+};
+
+class OstrelBoxRefusalTest : public OstrelBoxCalculatorTest,
+                             public ::testing::WithParamInterface<BoxRefusalCase> {};
+
+TEST_P(OstrelBoxRefusalTest, NamesTheFieldAndTheRuleAndChangesNothing) {
+    const BoxRefusalCase& c = GetParam();
+    Open([&](Box& box) {
+        Edit(box, c.edit)->setText(QString::fromLatin1(c.text));
+        if (c.constrain != 0)
+            Check(box, c.constrain)->setChecked(true);
+        const QString total = Edit(box, Box::IDC_BC_TOTAL_VOLUME)->text();
+        const QString width = Edit(box, Box::IDC_BC_WIDTH)->text();
+        box.OnCalculate();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(host.messages[0].caption, QStringLiteral("Warning"));
+        EXPECT_EQ(host.messages[0].style, MessageStyle::OkStop);
+        EXPECT_EQ(Edit(box, Box::IDC_BC_TOTAL_VOLUME)->text(), total);
+        if (c.edit != Box::IDC_BC_WIDTH) {
+            EXPECT_EQ(Edit(box, Box::IDC_BC_WIDTH)->text(), width);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OstrelBoxRefusalTest,
+    ::testing::Values(
+        BoxRefusalCase{Box::IDC_BC_LENGTH, "-30", Box::IDC_BC_CONSTRAIN_LENGTH,
+                       "Calculation Stopped: Length must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_LENGTH, "0", Box::IDC_BC_CONSTRAIN_LENGTH,
+                       "Calculation Stopped: Length can't equal 0"},
+        BoxRefusalCase{Box::IDC_BC_WIDTH, "-0.5", Box::IDC_BC_CONSTRAIN_WIDTH,
+                       "Calculation Stopped: Width must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_DEPTH, "-12", Box::IDC_BC_CONSTRAIN_DEPTH,
+                       "Calculation Stopped: Depth must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_DEPTH, "0", Box::IDC_BC_CONSTRAIN_DEPTH,
+                       "Calculation Stopped: Depth can't equal 0"},
+        BoxRefusalCase{Box::IDC_BC_ADDL_V, "-200", 0, "Calculation Stopped: Total Volume must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_ADDL_V, "-99", 0, "Calculation Stopped: Total Volume must be above 0"},
+        BoxRefusalCase{Box::IDC_BC_PORT_VOLUME, "-96.2336", 0,
+                       "Calculation Stopped: Total Volume can't equal 0"},
+        BoxRefusalCase{Box::IDC_BC_VB, "-500", Box::IDC_BC_CONSTRAIN_WIDTH,
+                       "Calculation Stopped: Total Volume must be above 0"}),
+    [](const ::testing::TestParamInfo<BoxRefusalCase>& info) {
+        return CaseName(info.index, std::string(info.param.text) + std::to_string(info.param.edit));
+    });
+
+// A screen reader names each field by its caption and each check box by the side it fixes.
+TEST_F(OstrelBoxCalculatorTest, EachFieldAndCheckBoxHasItsOwnName) {
+    for (bool english : {false, true}) {
+        if (english)
+            main->OnUnitsEnglish();
+        const char* volume = english ? "in3" : "liter";
+        const char* length = english ? "in" : "cm";
+        Open([&](Box& box) {
+            const std::pair<int, QString> names[] = {
+                {Box::IDC_BC_VB, QStringLiteral("Vb (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_ADDL_V, QStringLiteral("Addl. V (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_PORT_VOLUME, QStringLiteral("Port Volume (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_TOTAL_VOLUME, QStringLiteral("Total Volume (%1)").arg(QLatin1String(volume))},
+                {Box::IDC_BC_LENGTH, QStringLiteral("Length (%1)").arg(QLatin1String(length))},
+                {Box::IDC_BC_WIDTH, QStringLiteral("Width (%1)").arg(QLatin1String(length))},
+                {Box::IDC_BC_DEPTH, QStringLiteral("Depth (%1)").arg(QLatin1String(length))},
+                {Box::IDC_BC_CONSTRAIN_LENGTH, QStringLiteral("Constrain Length")},
+                {Box::IDC_BC_CONSTRAIN_WIDTH, QStringLiteral("Constrain Width")},
+                {Box::IDC_BC_CONSTRAIN_DEPTH, QStringLiteral("Constrain Depth")},
+            };
+            for (const auto& [id, name] : names) {
+                QWidget* control = box.Control(id);
+                ASSERT_NE(control, nullptr) << id;
+                EXPECT_EQ(control->accessibleName(), name) << id;
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+                ASSERT_NE(spoken, nullptr) << id;
+                EXPECT_EQ(spoken->text(QAccessible::Name), name) << id;
+            }
+            // The check boxes still show the one word the layout has room for.
+            EXPECT_EQ(Check(box, Box::IDC_BC_CONSTRAIN_WIDTH)->text(), QStringLiteral("Constrain"));
         });
     }
 }

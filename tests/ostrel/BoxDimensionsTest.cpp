@@ -117,14 +117,28 @@ TEST_P(OstrelCompleteBoxProblemTest, ASideOrVolumeNotAboveZeroStopsAndChangesNot
     EXPECT_EQ(r.sides.depth, c.sides.depth);
 }
 
+// Exactly 0 keeps the calculator's own text; a value below 0 is not reported as 0.
 INSTANTIATE_TEST_SUITE_P(
     Cases, OstrelCompleteBoxProblemTest,
-    ::testing::Values(ProblemCase{0.0, {1, 1, 1}, {false, false, false}, TotalVolumeMessage},
-                      ProblemCase{-5.0, {1, 1, 1}, {true, false, false}, TotalVolumeMessage},
-                      ProblemCase{50.0, {0, 1, 1}, {true, false, false}, LengthMessage},
-                      ProblemCase{50.0, {1, -2, 1}, {true, true, false}, WidthMessage},
-                      ProblemCase{50.0, {1, 1, 0}, {false, false, true}, DepthMessage},
-                      ProblemCase{50.0, {1, 0, 0}, {false, true, true}, WidthMessage}),
+    ::testing::Values(
+        ProblemCase{0.0, {1, 1, 1}, {false, false, false}, "Calculation Stopped: Total Volume can't equal 0"},
+        ProblemCase{
+            -5.0, {1, 1, 1}, {true, false, false}, "Calculation Stopped: Total Volume must be above 0"},
+        ProblemCase{
+            -1e-6, {1, 1, 1}, {false, false, false}, "Calculation Stopped: Total Volume must be above 0"},
+        ProblemCase{
+            NAN, {1, 1, 1}, {false, false, false}, "Calculation Stopped: Total Volume must be above 0"},
+        ProblemCase{50.0, {0, 1, 1}, {true, false, false}, "Calculation Stopped: Length can't equal 0"},
+        ProblemCase{50.0, {-30, 1, 1}, {true, false, false}, "Calculation Stopped: Length must be above 0"},
+        ProblemCase{50.0, {-30, -2, 1}, {true, true, false}, "Calculation Stopped: Length must be above 0"},
+        ProblemCase{50.0, {1, -2, 1}, {true, true, false}, "Calculation Stopped: Width must be above 0"},
+        ProblemCase{50.0, {1, 0, 1}, {false, true, false}, "Calculation Stopped: Width can't equal 0"},
+        ProblemCase{50.0, {1, 1, 0}, {false, false, true}, "Calculation Stopped: Depth can't equal 0"},
+        ProblemCase{50.0, {1, 1, -0.5}, {true, false, true}, "Calculation Stopped: Depth must be above 0"},
+        ProblemCase{50.0, {1, 0, 0}, {false, true, true}, "Calculation Stopped: Width can't equal 0"},
+        // The total is judged before the sides.
+        ProblemCase{
+            -5.0, {-30, 1, 1}, {true, false, false}, "Calculation Stopped: Total Volume must be above 0"}),
     [](const ::testing::TestParamInfo<ProblemCase>& info) {
         return CaseName(info.index, std::string(info.param.message));
     });

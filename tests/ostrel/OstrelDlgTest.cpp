@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -227,26 +229,96 @@ TEST_F(OstrelDlgTest, AnInputNotAboveZeroStopsAndRestoresTheCheckedFields) {
     EXPECT_EQ(dialog->m_Calculated, 0);
 }
 
-TEST_F(OstrelDlgTest, OutOfRangeWarningOkGoesOnWithThePredictionAndCancelStops) {
-    Type(Dlg::IDC_QTS, "0.70");
-    host.answers = {MessageAnswer::Cancel};
+// The out-of-range warning says the calculation continues with the predicted values, and so it
+// does whichever button is pressed: no result of the previous Qts stays beside the new one.
+struct OutOfRangeCase {
+    int alignment;
+    ostrel::Alignment fit;
+    const char* qts;
+};
+
+class OstrelOutOfRangeTest : public OstrelDlgTest,
+                             public ::testing::WithParamInterface<std::tuple<OutOfRangeCase, MessageAnswer>> {
+};
+
+TEST_P(OstrelOutOfRangeTest, GoesOnWithThePredictionWhicheverButtonIsPressed) {
+    const auto& [c, answer] = GetParam();
+    // Wide enough for the lower tunings, so that the warning is the only message.
+    Type(Dlg::IDC_DP, "12");
     dialog->OnCalculate();
+    ASSERT_TRUE(host.messages.empty());
+    const QString before = Shown(Dlg::IDC_VB);
+    Type(Dlg::IDC_QTS, c.qts);
+    host.answers = {answer};
+    Check(*dialog, c.alignment)->click();
     ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, QString::fromLatin1(ostrel::OutOfRangeMessage.data()));
     EXPECT_EQ(host.messages[0].caption, QStringLiteral("Online Help"));
     EXPECT_EQ(host.messages[0].style, MessageStyle::OkCancelInformation);
-    EXPECT_TRUE(host.messages[0].text.startsWith(QStringLiteral("Warning Qts out of range.")));
-    EXPECT_EQ(dialog->m_Calculated, 0);
-    EXPECT_EQ(Shown(Dlg::IDC_VB), QStringLiteral("0"));
-
-    host.messages.clear();
-    dialog->OnCalculate(); // OK this time
     EXPECT_EQ(dialog->m_Calculated, 1);
-    const ostrel::AlignmentValues fit = ostrel::alignmentPolynomial(ostrel::Alignment::SBB4, 0.70);
+    const ostrel::AlignmentValues fit =
+        ostrel::alignmentPolynomial(c.fit, QString::fromLatin1(c.qts).toDouble());
     EXPECT_FLOAT_EQ(dialog->m_Vb, static_cast<float>(186.16 / fit.alpha));
+    EXPECT_FLOAT_EQ(dialog->m_Fb, static_cast<float>(24.0 * fit.h));
     EXPECT_FLOAT_EQ(dialog->m_F3, static_cast<float>(24.0 * fit.f3Ratio));
+    EXPECT_NE(Shown(Dlg::IDC_VB), before);
+    EXPECT_EQ(Shown(Dlg::IDC_VB), QString::number(dialog->m_Vb, 'g', 6));
+    // The curves are the new design's too.
+    const double h = static_cast<double>(dialog->m_Fb) / 24.0;
+    const double alpha = 186.16 / static_cast<double>(dialog->m_Vb);
+    const double qts = QString::fromLatin1(c.qts).toDouble();
+    EXPECT_DOUBLE_EQ(dialog->m_OutputCurve[40], ostrel::outputResponse(50.0, 24.0, h, alpha, qts));
 }
 
-TEST_F(OstrelDlgTest, NarrowAndOverWideVentsWarnButShowTheirResults) {
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, OstrelOutOfRangeTest,
+    ::testing::Combine(::testing::Values(OutOfRangeCase{Dlg::IDC_SBB4, ostrel::Alignment::SBB4, "0.70"},
+                                         OutOfRangeCase{Dlg::IDC_SBB4, ostrel::Alignment::SBB4, "0.19"},
+                                         OutOfRangeCase{Dlg::IDC_QB3, ostrel::Alignment::QB3, "0.56"},
+                                         OutOfRangeCase{Dlg::IDC_QB3, ostrel::Alignment::QB3, "0.09"},
+                                         OutOfRangeCase{Dlg::IDC_SC4, ostrel::Alignment::SC4, "0.70"},
+                                         OutOfRangeCase{Dlg::IDC_SC4, ostrel::Alignment::SC4, "0.24"}),
+                       ::testing::Values(MessageAnswer::Ok, MessageAnswer::Cancel)),
+    [](const auto& info) {
+        const OutOfRangeCase& c = std::get<0>(info.param);
+        const bool ok = std::get<1>(info.param) == MessageAnswer::Ok;
+        return CaseName(info.index, std::to_string(c.alignment) + "Qts" + c.qts + (ok ? "Ok" : "Cancel"));
+    });
+
+// The kind of driver with a vent of 1 cm: too narrow for the air it moves, and too narrow
+// for any length in this box at this tuning. Both messages name the same cure.
+TEST_F(OstrelDlgTest, ANarrowVentIsCalledNarrowByBothWarnings) {
+    Type(Dlg::IDC_QTS, "0.30");
+    Type(Dlg::IDC_QES, "0.33");
+    Type(Dlg::IDC_FS, "27");
+    Type(Dlg::IDC_VAS, "110");
+    Type(Dlg::IDC_DP, "1");
+    Check(*dialog, Dlg::IDC_QB3)->click();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("Port diameter too small. Try using a larger diameter.\n"
+                                                    "Note: The diameter can be used but port noise might be "
+                                                    "produced.\nCalculation will continue."));
+    EXPECT_EQ(host.messages[1].text,
+              QStringLiteral("The vent comes out no longer than zero: it is too narrow, or there are too few "
+                             "vents, for this box and tuning.\nTry using a larger diameter or more vents."));
+    EXPECT_EQ(host.messages[1].caption, QStringLiteral("Warning"));
+    for (const auto& shown : host.messages) {
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("wide"))) << shown.text.toStdString();
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("smaller"))) << shown.text.toStdString();
+    }
+    EXPECT_EQ(dialog->m_Calculated, 1);
+    EXPECT_NEAR(dialog->m_Lp, -0.249, 0.005);
+
+    // From about 1.52 cm the vent has a length, and only the warning about the air it moves stays.
+    host.messages.clear();
+    Type(Dlg::IDC_DP, "1.6");
+    dialog->OnCalculate();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].text.startsWith(QStringLiteral("Port diameter too small.")));
+    EXPECT_GT(dialog->m_Lp, 0.0f);
+}
+
+TEST_F(OstrelDlgTest, NarrowVentsAndTooFewVentsWarnButShowTheirResults) {
     Type(Dlg::IDC_DP, "3");
     dialog->OnCalculate();
     ASSERT_EQ(host.messages.size(), 1u);
@@ -259,7 +331,7 @@ TEST_F(OstrelDlgTest, NarrowAndOverWideVentsWarnButShowTheirResults) {
     Type(Dlg::IDC_PORTS, "0.01");
     dialog->OnCalculate();
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_EQ(host.messages.back().text, QString::fromLatin1(ostrel::VentTooWideMessage.data()));
+    EXPECT_EQ(host.messages.back().text, QString::fromLatin1(ostrel::VentTooShortMessage.data()));
     EXPECT_LE(dialog->m_Lp, 0.0f);
 }
 
@@ -483,8 +555,7 @@ TEST_F(OstrelDlgTest, TheGraphFollowsTheResponseChoiceEvenWhenTheCalculationStop
     QApplication::processEvents();
     TitlePaints paints;
     dialog->ClientArea()->installEventFilter(&paints);
-    Type(Dlg::IDC_QTS, "0.9");
-    host.answers = {MessageAnswer::Cancel}; // the out-of-range warning
+    Type(Dlg::IDC_QTS, "0");
     Check(*dialog, Dlg::IDC_POWER)->click();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(dialog->m_PowerResponse, 1);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -131,7 +132,7 @@ TEST(OstrelVentedBox, PortWarningComesAboveTwiceTheVentDiameterPerVent) {
     }
 }
 
-TEST(OstrelVentedBox, AVentTooWideForTheBoxComesOutAsSuch) {
+TEST(OstrelVentedBox, TooFewVentsComeOutNoLongerThanZero) {
     VentedInputs in = startDriver();
     in.dp = 60.0;
     in.ports = 1.0;
@@ -143,6 +144,93 @@ TEST(OstrelVentedBox, AVentTooWideForTheBoxComesOutAsSuch) {
     EXPECT_LE(d.lp, 0.0f);
     EXPECT_TRUE(d.ventTooShort);
 }
+
+// A driver whose box wants both warnings with a vent of 1 cm: QB3 at the knot Qts 0.30.
+VentedInputs smallVentDriver() {
+    VentedInputs in = startDriver();
+    in.qts = 0.30;
+    in.qes = 0.33;
+    in.fs = 27.0;
+    in.vas = 110.0;
+    in.dp = 1.0;
+    in.ports = 1.0;
+    return in;
+}
+
+// The vent of a Helmholtz resonator, worked out here in SI units: Fb = c/(2 pi) sqrt(S / (Vb Leff))
+// with Leff = L + k r, so L = r (c^2 r / (4 pi Fb^2 Vb) - k) per vent of radius r and n vents of
+// area S = n pi r^2. The second factor makes L no longer than zero exactly when n r is no larger
+// than 4 pi k Fb^2 Vb / c^2: a vent too narrow or too few vents, never one too wide.
+struct Helmholtz {
+    double c = 344.0; // m/s, air at about 21 degrees C
+    double k = 1.464; // end correction per radius: one flanged and one free end
+    double length(double diameterCm, double ports, double fb, double vbLitres) const {
+        const double r = diameterCm / 200.0;
+        const double area = ports * std::numbers::pi * r * r;
+        const double vb = vbLitres / 1000.0;
+        return 100.0 * (c * c * area / (4 * std::numbers::pi * std::numbers::pi * fb * fb * vb) - k * r);
+    }
+    // Diameter times number of vents at which the length comes out zero, cm.
+    double zeroLengthDiameterTimesPorts(double fb, double vbLitres) const {
+        return 200.0 * 4 * std::numbers::pi * k * fb * fb * (vbLitres / 1000.0) / (c * c);
+    }
+};
+
+TEST(OstrelVentedBox, ANarrowVentGetsBothWarningsForTheSameReason) {
+    const VentedInputs in = smallVentDriver();
+    const VentedDesign d = design(in, Alignment::QB3);
+    ASSERT_TRUE(d.usable);
+    // The QB3 row at 0.30: Fb/Fs 1.3145, Vas/Vb 2.8421.
+    EXPECT_NEAR(d.fb, 27.0 * 1.3145, 1e-4);
+    EXPECT_NEAR(d.vb, 110.0 / 2.8421, 1e-4);
+    const Helmholtz air;
+    const double length = air.length(in.dp, in.ports, d.fb, d.vb);
+    EXPECT_NEAR(length, -0.249, 0.002);
+    EXPECT_NEAR(d.lp, length, 0.005);
+    EXPECT_TRUE(d.ventTooShort);
+    // Small's minimum vent diameter for the displaced volume, 20.3 (Vd^2 / Fb)^(1/4) m: far above
+    // twice the vent's 1 cm.
+    const double vd = displacedVolume(in);
+    const double minimum = 20.3 * std::pow(vd * vd / d.fb, 0.25) * 100.0;
+    EXPECT_NEAR(minimum, 17.34, 0.01);
+    EXPECT_NEAR(d.minimumVentDiameter, minimum, 0.01);
+    EXPECT_TRUE(d.portTooSmall);
+    // Both cures agree: the vent comes out longer than zero from about 1.52 cm.
+    EXPECT_NEAR(air.zeroLengthDiameterTimesPorts(d.fb, d.vb), 1.52, 0.01);
+}
+
+struct VentCase {
+    double dp;
+    double ports;
+};
+
+class OstrelVentLengthSignTest : public ::testing::TestWithParam<VentCase> {};
+
+// Only a vent too narrow, or too few vents, for the box and tuning comes out no longer than
+// zero; widening it, or adding vents, always makes it longer.
+TEST_P(OstrelVentLengthSignTest, ComesOutNoLongerThanZeroOnlyWhenTooNarrowOrTooFew) {
+    VentedInputs in = smallVentDriver();
+    in.dp = GetParam().dp;
+    in.ports = GetParam().ports;
+    const VentedDesign d = design(in, Alignment::QB3);
+    ASSERT_TRUE(d.usable);
+    const Helmholtz air;
+    const double zero = air.zeroLengthDiameterTimesPorts(d.fb, d.vb);
+    EXPECT_NEAR(d.lp, air.length(in.dp, in.ports, d.fb, d.vb), 0.002 * std::max(1.0, std::abs(double(d.lp))));
+    EXPECT_EQ(d.ventTooShort, in.dp * in.ports <= zero) << in.dp * in.ports << " " << zero;
+    EXPECT_EQ(d.ventTooShort, !(d.lp > 0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vents, OstrelVentLengthSignTest,
+                         ::testing::Values(VentCase{0.5, 1}, VentCase{1.0, 1}, VentCase{1.5, 1},
+                                           VentCase{1.55, 1}, VentCase{2.0, 1}, VentCase{10.0, 1},
+                                           VentCase{60.0, 1}, VentCase{500.0, 1}, VentCase{1.0, 2},
+                                           VentCase{0.8, 2}, VentCase{10.0, 0.1}, VentCase{40.0, 0.01},
+                                           VentCase{40.0, 0.1}),
+                         [](const ::testing::TestParamInfo<VentCase>& info) {
+                             return CaseName(info.index, std::to_string(info.param.dp) + "cmTimes" +
+                                                             std::to_string(info.param.ports));
+                         });
 
 TEST(OstrelVentedBox, ABoxThePolynomialsCannotMakeIsNotUsable) {
     VentedInputs in = startDriver();
