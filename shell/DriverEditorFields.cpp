@@ -3,6 +3,7 @@
 #include "model/BV_Utils.h"
 #include "model/Derivation.h"
 #include "model/Units.h"
+#include "model/UsableValues.h"
 #include "platform/TextCut.h"
 
 namespace {
@@ -75,14 +76,15 @@ const TDriverFieldBinding* FindDriverField(std::string_view edit) {
     return nullptr;
 }
 
-bool EntryAllowed(TEntryRule rule, double siValue) {
-    switch (rule) {
-    case TEntryRule::NotNegative:
-        return siValue >= 0;
-    case TEntryRule::Positive:
-        return siValue > 0;
-    }
-    return false;
+std::string EntryRefusal(const TDriverFieldBinding& field, int unit, double siValue) {
+    const std::string name = field.caption;
+    if (field.rule == TEntryRule::Positive && !(siValue > 0))
+        return name + " must be greater than 0.";
+    if (field.rule == TEntryRule::NotNegative && !(siValue >= 0))
+        return name + " cannot be negative.";
+    if (AboveLargestUsable(siValue))
+        return TooLargeMessage(name, field.kind, unit);
+    return {};
 }
 
 std::string DefaultDriverFileName(std::string_view brand, std::string_view model) {

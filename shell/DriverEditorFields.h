@@ -43,8 +43,10 @@ inline constexpr const char* VoiceCoilCountEdit = "edNumVC";
 // The binding of an edit by its component name; null when there is none.
 const TDriverFieldBinding* FindDriverField(std::string_view edit);
 
-// Whether a typed value may be stored under the rule.
-bool EntryAllowed(TEntryRule rule, double siValue);
+// What a typed value, in SI units, breaks of the field's rules, as the message tells it: below the
+// field's lower bound, or above the largest usable value (named in the unit row `unit` the field
+// shows). Empty when the value may be stored.
+std::string EntryRefusal(const TDriverFieldBinding& field, int unit, double siValue);
 
 // The driver file name the save dialog proposes: brand, a blank, model and ".bvd", with the
 // characters no file name may hold on the original platform replaced by "_". Brand and model are

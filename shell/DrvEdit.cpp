@@ -437,13 +437,13 @@ bool TfrmDriverEditor::JudgeEntry(TBoundField& field) {
     const TDriverFieldBinding& binding = *field.binding;
     const int unit = GetUnitIndex(*field.field);
     const TStr2ValResult typed = Str2Val(field.edit->text().toStdString(), binding.kind, unit);
-    if (!typed.Converted || EntryAllowed(binding.rule, typed.Value))
+    if (!typed.Converted)
+        return true;
+    const std::string refusal = EntryRefusal(binding, unit, typed.Value);
+    if (refusal.empty())
         return true;
     field.edit->setText(QString::fromStdString(Val2Str(binding.kind, unit, m_Driver.Data.*binding.value)));
-    const QString what = binding.rule == TEntryRule::Positive ? tr("%1 must be greater than 0.")
-                                                              : tr("%1 cannot be negative.");
-    platform::AppDialogs().MessageDlg(what.arg(CaptionText(binding.caption)).toStdString(),
-                                      platform::MessageKind::Warning, platform::ButtonOk);
+    platform::AppDialogs().MessageDlg(refusal, platform::MessageKind::Warning, platform::ButtonOk);
     return false;
 }
 

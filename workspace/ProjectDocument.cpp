@@ -1,6 +1,7 @@
 #include "workspace/ProjectDocument.h"
 
 #include "model/Airmodel.h"
+#include "model/UsableValues.h"
 #include "shell/Settings.h"
 #include "simulation/boxmath2.h"
 
@@ -19,6 +20,31 @@ std::int32_t NewProjectColor(std::int32_t boxType) {
     default:
         return 0xFF00FF;
     }
+}
+
+std::string ChamberRefusal(TProjectField field, double typed, int kind, int unit) {
+    const char* name = nullptr;
+    switch (field) {
+    case TProjectField::ReVolume:
+        name = "The volume of the rear chamber";
+        break;
+    case TProjectField::FeVolume:
+        name = "The volume of the front chamber";
+        break;
+    case TProjectField::ReTune:
+        name = "The tuning frequency of the rear chamber";
+        break;
+    case TProjectField::FeTune:
+        name = "The tuning frequency of the front chamber";
+        break;
+    default:
+        return {};
+    }
+    if (!(typed > 0))
+        return std::string(name) + " must be greater than 0.";
+    if (AboveLargestUsable(typed))
+        return TooLargeMessage(name, kind, unit);
+    return {};
 }
 
 int EndCorrectionItem(double factor) {
@@ -82,12 +108,8 @@ bool Finite(double value) {
     return std::isfinite(value);
 }
 
-// SI values above this are typing accidents, not designs; refusing them keeps every derived
-// value finite.
-constexpr double kLargestValue = 1e9;
-
 bool Usable(double value) {
-    return Finite(value) && std::fabs(value) <= kLargestValue;
+    return Finite(value) && std::fabs(value) <= LargestUsableValue;
 }
 
 bool VentFinite(const TVentData& vent) {

@@ -70,6 +70,11 @@ enum class TProjectField {
     LineWidth,
 };
 
+// What a refused chamber volume or tuning says, naming the field and the rule it broke: 0 or
+// below, or above the largest usable value (named in the field's quantity kind and unit row).
+// Empty for any other field and for a value that breaks neither rule.
+std::string ChamberRefusal(TProjectField field, double typed, int kind, int unit);
+
 // What a change did.
 enum class TChangeResult {
     Refused, // the value is not accepted; the record kept its value, the field shows it again

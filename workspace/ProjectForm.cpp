@@ -115,22 +115,6 @@ std::string CountRefusal(TProjectField rule) {
     }
 }
 
-// What a refused chamber volume or tuning says, naming the field; empty for any other field.
-std::string ChamberRefusal(TProjectField rule) {
-    switch (rule) {
-    case TProjectField::ReVolume:
-        return "The volume of the rear chamber must be greater than 0.";
-    case TProjectField::FeVolume:
-        return "The volume of the front chamber must be greater than 0.";
-    case TProjectField::ReTune:
-        return "The tuning frequency of the rear chamber must be greater than 0.";
-    case TProjectField::FeTune:
-        return "The tuning frequency of the front chamber must be greater than 0.";
-    default:
-        return {};
-    }
-}
-
 // A small picture of a round or a rectangular vent, for the shape buttons.
 QIcon ShapeIcon(bool rectangular) {
     QPixmap pixmap(24, 24);
@@ -1053,7 +1037,8 @@ void TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, do
             Message(kTemperatureMessage);
         else if (rule == TProjectField::Humidity)
             Message(kHumidityMessage);
-        else if (const std::string chamber = ChamberRefusal(rule); !chamber.empty())
+        else if (const std::string chamber = ChamberRefusal(rule, typed, field->Kind(), GetUnitIndex(*field));
+                 !chamber.empty())
             Message(chamber);
     }
     ApplyResult(result);

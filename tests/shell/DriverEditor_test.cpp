@@ -6,6 +6,7 @@
 #include "model/DB_Text2.h"
 #include "model/Derivation.h"
 #include "model/SaveToFile_Utils.h"
+#include "model/UsableValues.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "shell/DriverEditorFields.h"
@@ -218,6 +219,45 @@ TEST(DriverEditorFieldsTest, TheTableNamesEachValueByItsLetterOnce) {
     EXPECT_EQ(FindDriverField("edC")->value, &TDriverData::c);
     EXPECT_EQ(FindDriverField("edRoo")->value, &TDriverData::roo);
     EXPECT_EQ(FindDriverField("edNothing"), nullptr);
+}
+
+// One judgement per typed value: below the field's lower rule, above the largest usable value, or
+// taken; the message names the field by its caption and the limit in the unit the field shows.
+TEST(DriverEditorFieldsTest, AnEntryIsRefusedByTheRuleItBreaks) {
+    SetDecimalSeparator('.');
+    const double above = std::nextafter(LargestUsableValue, 2 * LargestUsableValue);
+    const double below = std::nextafter(LargestUsableValue, 0.0);
+    const struct {
+        const char* edit;
+        int unit;
+        double value;
+        const char* message; // empty: taken
+    } cases[] = {
+        {"edFs", 0, 0, ""},
+        {"edFs", 0, -5, "Fs cannot be negative."},
+        {"edFs", 0, -1e10, "Fs cannot be negative."},
+        {"edFs", 0, below, ""},
+        {"edFs", 0, LargestUsableValue, ""},
+        {"edFs", 0, above, "Fs must not be greater than 1E9 Hz."},
+        {"edFs", 1, 1e300, "Fs must not be greater than 1000000 kHz."},
+        {"edQts", 0, 2e9, "Qts must not be greater than 1E9."},
+        {"edVas", 1, 1e10, "Vas must not be greater than 1E12 l."},
+        {"edVas", 3, above, "Vas must not be greater than 3.53147E10 ft^3."},
+        {"edXmax", 5, 1e10, "Xmax peak must not be greater than 1.09361329E9 yd."},
+        {"edCms", 2, 1e10, "Cms must not be greater than 1E15 um/N."},
+        {"edno", 0, 1e10, "no must not be greater than 1E11 %."},
+        {"edC", 0, 0, "c must be greater than 0."},
+        {"edC", 0, -1e10, "c must be greater than 0."},
+        {"edC", 0, LargestUsableValue, ""},
+        {"edRoo", 0, 1e10, "roo must not be greater than 1E9 kg/m^3."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + std::to_string(c.value));
+        const TDriverFieldBinding* field = FindDriverField(c.edit);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(EntryRefusal(*field, c.unit, c.value), c.message);
+    }
+    SetDecimalSeparator(0);
 }
 
 TEST_F(DriverEditorTest, EveryTableFieldIsInTheWindowWithItsUnitLabel) {
@@ -822,6 +862,73 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{"edNumVC", "2", "-3", "2"},
                       // More voice coils than a driver file reads back.
                       RefusedEntry{"edNumVC", "2", "1001", "2"}));
+
+// A value above the largest usable value is refused when the entry ends, by Enter or by Tab, with
+// a message that names the field and the limit in the unit the field shows, as the project window
+// refuses one; the value entered before comes back, and the driver keeps it.
+TEST_F(DriverEditorTest, AValueAboveTheLargestUsableValueIsRefusedWithTheLimit) {
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor, 10000));
+    auto* pages = editor->findChild<QTabWidget*>("pgDriverData");
+    const struct {
+        const char* edit;
+        int unit; // row of the field's unit
+        const char* before;
+        const char* typed;
+        Qt::Key end;
+        const char* message; // null: taken
+    } cases[] = {
+        {"edFs", 0, "30", "1e300", Qt::Key_Tab, "Fs must not be greater than 1E9 Hz."},
+        {"edFs", 0, "30", "99999999999", Qt::Key_Return, "Fs must not be greater than 1E9 Hz."},
+        {"edFs", 1, "0.03", "1000000.01", Qt::Key_Tab, "Fs must not be greater than 1000000 kHz."},
+        {"edFs", 0, "30", "-5", Qt::Key_Return, "Fs cannot be negative."},
+        {"edFs", 0, "30", "1E9", Qt::Key_Tab, nullptr},
+        {"edVas", 1, "50", "1e13", Qt::Key_Return, "Vas must not be greater than 1E12 l."},
+        {"edQts", 0, "0.4", "2e9", Qt::Key_Tab, "Qts must not be greater than 1E9."},
+        {"edC", 0, "343", "1e10", Qt::Key_Return, "c must not be greater than 1E9 m/s."},
+        {"edC", 0, "343", "0", Qt::Key_Tab, "c must be greater than 0."},
+        // The nominal diameter derives nothing when left, and is judged all the same.
+        {"eddia", 1, "200", "1e13", Qt::Key_Tab, "Dia must not be greater than 1E12 mm."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        const TDriverFieldBinding* binding = FindDriverField(c.edit);
+        ASSERT_NE(binding, nullptr);
+        TUnitStore::Instance().Store(c.edit, c.unit);
+        pages->setCurrentIndex(static_cast<int>(binding->page));
+        QLineEdit* edit = Edit(c.edit);
+        Enter(c.edit, c.before);
+        const double stored = editor->Driver().Data.*binding->value;
+        dialogs.messages.clear();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, c.end);
+        if (c.message != nullptr) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages.front().text, c.message);
+            EXPECT_EQ(dialogs.messages.front().kind, platform::MessageKind::Warning);
+            EXPECT_EQ(Text(c.edit).toStdString(), Val2Str(binding->kind, c.unit, stored));
+            EXPECT_EQ(editor->Driver().Data.*binding->value, stored);
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(editor->Driver().Data.*binding->value, Str2Val(c.typed, binding->kind, c.unit).Value);
+        }
+        TUnitStore::Instance().Store(c.edit, 0);
+    }
+}
+
+// Save judges the entry in progress too: a value above the limit is named, and no file is offered.
+TEST_F(DriverEditorTest, SaveRefusesAValueAboveTheLargestUsableValue) {
+    Enter("edFs", "30");
+    Type(Edit("edFs"), "1e300");
+    editor->btnSaveClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages.front().text, "Fs must not be greater than 1E9 Hz.");
+    EXPECT_TRUE(dialogs.saves.empty());
+    EXPECT_EQ(Text("edFs"), "30.00");
+    EXPECT_EQ(editor->Driver().Data.Fs, 30.0);
+}
 
 TEST_F(DriverEditorTest, EmptyingAParameterMakesItUnknownAndTextIsRefused) {
     Enter("edFs", "30");

@@ -1,6 +1,7 @@
 #include "workspace/ProjectDocument.h"
 
 #include "model/Units.h"
+#include "model/UsableValues.h"
 #include "shell/Settings.h"
 #include "simulation/boxmath2.h"
 #include "workspace/DemoDriver.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+const double AboveLimit = std::nextafter(LargestUsableValue, 2 * LargestUsableValue);
+const double BelowLimit = std::nextafter(LargestUsableValue, 0.0);
 
 class ProjectDocumentTest : public ::testing::Test {
 protected:
@@ -168,6 +171,10 @@ TEST_F(ProjectDocumentTest, ChangeRules) {
         {"line width 5", pbVented, F::LineWidth, 5, R::Refused, false, false},
         {"not a number", pbVented, F::ReVolume, std::nan(""), R::Refused, false, false},
         {"1e308", pbVented, F::ReTune, 1e308, R::Refused, false, false},
+        {"rear volume at the largest usable value", pbVented, F::ReVolume, LargestUsableValue, R::Recalc,
+         true, false},
+        {"rear volume above the largest usable value", pbVented, F::ReVolume, AboveLimit, R::Refused, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +198,50 @@ TEST_F(ProjectDocumentTest, ChangeRules) {
             EXPECT_EQ(doc.box.RearVent.len, before.RearVent.len);
             EXPECT_EQ(doc.box.RearVent.Fb, before.RearVent.Fb);
             EXPECT_EQ(doc.box.T, before.T);
+        }
+    }
+}
+
+// A refused chamber entry is named by the rule it broke, in the unit the field shows; a value the
+// change rule takes has nothing to say, so message and rule never disagree.
+TEST_F(ProjectDocumentTest, ARefusedChamberEntrySaysWhichRuleItBroke) {
+    using F = TProjectField;
+    const struct {
+        F field;
+        double typed;
+        int kind;
+        int unit;
+        const char* message; // empty: taken
+    } cases[] = {
+        {F::ReVolume, 0, qkVolume, 0, "The volume of the rear chamber must be greater than 0."},
+        {F::ReVolume, -1e10, qkVolume, 1, "The volume of the rear chamber must be greater than 0."},
+        {F::ReVolume, LargestUsableValue, qkVolume, 0, ""},
+        {F::ReVolume, BelowLimit, qkVolume, 1, ""},
+        {F::ReVolume, AboveLimit, qkVolume, 0,
+         "The volume of the rear chamber must not be greater than 1E9 m^3."},
+        {F::ReVolume, 1e10, qkVolume, 1, "The volume of the rear chamber must not be greater than 1E12 l."},
+        {F::FeVolume, -0.01, qkVolume, 2, "The volume of the front chamber must be greater than 0."},
+        {F::FeVolume, 1e300, qkVolume, 3,
+         "The volume of the front chamber must not be greater than 3.53147E10 ft^3."},
+        {F::ReTune, -40, qkFrequency, 0, "The tuning frequency of the rear chamber must be greater than 0."},
+        {F::ReTune, 60, qkFrequency, 1, ""},
+        {F::ReTune, 1e10, qkFrequency, 0,
+         "The tuning frequency of the rear chamber must not be greater than 1E9 Hz."},
+        {F::FeTune, 0, qkFrequency, 1, "The tuning frequency of the front chamber must be greater than 0."},
+        {F::FeTune, AboveLimit, qkFrequency, 1,
+         "The tuning frequency of the front chamber must not be greater than 1000000 kHz."},
+        // Other fields have messages of their own, or none.
+        {F::Power, 1e10, qkPower, 0, ""},
+        {F::Temperature, 1e10, qkTemperature, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.field)) + " " + std::to_string(c.typed));
+        EXPECT_EQ(ChamberRefusal(c.field, c.typed, c.kind, c.unit), c.message);
+        if (c.field == F::ReVolume || c.field == F::FeVolume || c.field == F::ReTune ||
+            c.field == F::FeTune) {
+            TProjectDocument doc;
+            NewProject(doc, pbBandpass6);
+            EXPECT_EQ(doc.ApplyChange(c.field, c.typed) == TChangeResult::Refused, *c.message != 0);
         }
     }
 }

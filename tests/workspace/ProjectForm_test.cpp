@@ -377,6 +377,84 @@ TEST_F(ProjectWindowTest, AVolumeOrTuningNotAboveZeroIsRefusedWhenItsEntryEnds) 
     }
 }
 
+// A volume or tuning above the largest usable value is refused when its entry ends, by Enter or
+// by leaving the field, with a message that names the field and the limit in the unit the field
+// shows; 0 and below keep their own message, and values up to the limit are taken.
+TEST_F(ProjectWindowTest, AVolumeOrTuningAboveTheLargestUsableValueIsRefusedWithTheLimit) {
+    TfrmProject* window = NewProject(main, pbBandpass6);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWaitLimit));
+    window->Tabs()->setCurrentIndex(2);
+    // The unit choices go back to the first rows for the tests that follow.
+    struct UnitRows {
+        ~UnitRows() {
+            for (const char* name : {"ReVolume", "FeVolume", "ReTune", "FeTune"})
+                TUnitStore::Instance().Store(name, 0);
+        }
+    } restore;
+    struct Case {
+        const char* field;
+        int unit; // row of the field's unit
+        const char* text;
+        Qt::Key end;         // Enter, or Tab to the next field
+        const char* message; // null: taken
+        double* value;
+        int kind;
+        double taken;
+    };
+    TBoxData& box = window->box;
+    const Case cases[] = {
+        {"ReVolume", 0, "1e10", Qt::Key_Tab,
+         "The volume of the rear chamber must not be greater than 1E9 m^3.", &box.Vr, qkVolume, 0},
+        {"ReVolume", 0, "99999999999", Qt::Key_Return,
+         "The volume of the rear chamber must not be greater than 1E9 m^3.", &box.Vr, qkVolume, 0},
+        {"ReVolume", 0, "-1e10", Qt::Key_Tab, "The volume of the rear chamber must be greater than 0.",
+         &box.Vr, qkVolume, 0},
+        {"ReVolume", 1, "1000000000001", Qt::Key_Tab,
+         "The volume of the rear chamber must not be greater than 1E12 l.", &box.Vr, qkVolume, 0},
+        {"ReVolume", 1, "999999999999", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 999999999.999},
+        {"ReVolume", 1, "40", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 0.04},
+        {"FeVolume", 4, "1e16", Qt::Key_Return,
+         "The volume of the front chamber must not be greater than 1E15 cm^3.", &box.Vf, qkVolume, 0},
+        {"FeVolume", 0, "0", Qt::Key_Tab, "The volume of the front chamber must be greater than 0.", &box.Vf,
+         qkVolume, 0},
+        {"ReTune", 0, "1e10", Qt::Key_Tab,
+         "The tuning frequency of the rear chamber must not be greater than 1E9 Hz.", &box.RearVent.Fb,
+         qkFrequency, 0},
+        {"ReTune", 1, "1000000.01", Qt::Key_Return,
+         "The tuning frequency of the rear chamber must not be greater than 1000000 kHz.", &box.RearVent.Fb,
+         qkFrequency, 0},
+        {"FeTune", 0, "1e300", Qt::Key_Return,
+         "The tuning frequency of the front chamber must not be greater than 1E9 Hz.", &box.FrontVent.Fb,
+         qkFrequency, 0},
+        {"FeTune", 0, "70", Qt::Key_Tab, nullptr, &box.FrontVent.Fb, qkFrequency, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        TUnitStore::Instance().Store(c.field, c.unit);
+        dialogs.messages.clear();
+        const double before = *c.value;
+        const int repaints = main.plot.repaints;
+        QLineEdit* edit = Edit(window, c.field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.text);
+        QTest::keyClick(edit, c.end);
+        if (c.message != nullptr) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, c.message);
+            EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
+            EXPECT_EQ(*c.value, before);
+            EXPECT_EQ(edit->text().toStdString(), Val2Str(c.kind, c.unit, before));
+            EXPECT_EQ(main.plot.repaints, repaints);
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_NEAR(*c.value, c.taken, c.taken * 1e-12);
+        }
+    }
+}
+
 // A line width the file reader does not take is named when the project opens, not reset later
 // without a word.
 TEST_F(ProjectWindowTest, AWidthTheReaderDoesNotTakeIsNamedOnOpening) {
