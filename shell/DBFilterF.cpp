@@ -172,6 +172,7 @@ TfrmDatabaseFilter::TfrmDatabaseFilter(QWidget* owner)
         if (field.unitLabel != nullptr) {
             field.label = new TUnitLabel(group);
             field.label->setObjectName(field.unitLabel);
+            field.label->SetUnitOf(field.widget->accessibleName());
             field.label->AttachField(field.widget);
             connect(field.label, &TUnitLabel::clicked, this, [this, &field] { UnitLabelClick(field); });
             grid->addWidget(field.label, row, column + 2);
@@ -220,7 +221,7 @@ void TfrmDatabaseFilter::keyPressEvent(QKeyEvent* event) {
 void TfrmDatabaseFilter::DrawUnitLabels() {
     for (TRangeField& field : m_Fields)
         if (field.label != nullptr)
-            field.label->setText(QString::fromStdString(GetUnitName(*field.field)));
+            field.label->SetUnit(QString::fromStdString(GetUnitName(*field.field)));
 }
 
 void TfrmDatabaseFilter::UnitLabelClick(TRangeField& field) {
@@ -230,7 +231,7 @@ void TfrmDatabaseFilter::UnitLabelClick(TRangeField& field) {
     // Both ends of a typed range keep their quantity in the new unit.
     field.widget->setText(
         QString::fromStdString(ConvertRangeText(field.widget->text().toStdString(), field.kind, from, to)));
-    field.label->setText(QString::fromStdString(GetUnitName(*field.field)));
+    field.label->SetUnit(QString::fromStdString(GetUnitName(*field.field)));
 }
 
 bool TfrmDatabaseFilter::Button1Click() {

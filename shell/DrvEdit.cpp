@@ -271,7 +271,7 @@ void TfrmDriverEditor::BuildFields() {
         if (binding.unitLabel != nullptr) {
             field.label = new TUnitLabel;
             field.label->setObjectName(binding.unitLabel);
-            field.label->setAccessibleName(tr("Unit of %1").arg(CaptionText(binding.caption)));
+            field.label->SetUnitOf(CaptionText(binding.caption));
             field.label->AttachField(field.edit);
             field.labelField = new TUnitWidgetField(field.label, qkNone, this);
         }
@@ -496,7 +496,7 @@ void TfrmDriverEditor::VoiceCoilsCommitted() {
 }
 
 void TfrmDriverEditor::UnitLabelClick(TBoundField& field) {
-    field.label->setText(QString::fromStdString(m_Helper->CycleUnit(*field.field)));
+    field.label->SetUnit(QString::fromStdString(m_Helper->CycleUnit(*field.field)));
 }
 
 void TfrmDriverEditor::chkAutoCalcClick() {

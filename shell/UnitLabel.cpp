@@ -9,7 +9,7 @@
 TUnitLabel::TUnitLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setToolTip(tr("Click (or press F4 in the field) to change the unit"));
+    setToolTip(tr("Click to change the unit"));
     // Wide enough for the longest unit name, so switching units never moves the fields.
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("mH*sqrt(Hz)")) +
                     fontMetrics().averageCharWidth());
@@ -21,6 +21,18 @@ void TUnitLabel::AttachField(QWidget* field) {
     m_Field = field;
     if (field != nullptr)
         field->installEventFilter(this);
+    setToolTip(field != nullptr ? tr("Click (or press F4 in the field) to change the unit")
+                                : tr("Click to change the unit"));
+}
+
+void TUnitLabel::SetUnitOf(const QString& quantity) {
+    setAccessibleName(tr("Unit of %1").arg(quantity));
+}
+
+void TUnitLabel::SetUnit(const QString& unit) {
+    setText(unit);
+    // The name says what the unit belongs to; which unit it is comes with the description.
+    setAccessibleDescription(unit);
 }
 
 void TUnitLabel::mousePressEvent(QMouseEvent* event) {

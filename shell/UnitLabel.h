@@ -1,6 +1,8 @@
 #pragma once
 // A field's unit label that switches the field to its next display unit: by a click, by Space or
-// Enter while the label has the focus (it takes it by Tab), or by F4 in the field itself.
+// Enter while the label has the focus (it takes it by Tab), or by F4 in the field itself. With the
+// focus it draws the focus frame, so the keyboard is never seen to vanish. A screen reader names
+// it after its field ("Unit of Vas") and hears the unit shown ("l") as its description.
 
 #include <QLabel>
 
@@ -13,6 +15,11 @@ public:
 
     // Lets F4 in `field` act as a click on this label.
     void AttachField(QWidget* field);
+    // What the label is the unit of, as its field is named.
+    void SetUnitOf(const QString& quantity);
+    // Shows `unit`; every unit the label shows goes through here, so a screen reader hears the
+    // one on screen.
+    void SetUnit(const QString& unit);
 
 signals:
     void clicked();

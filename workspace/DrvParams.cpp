@@ -2,13 +2,13 @@
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "shell/UnitLabel.h"
 #include "workspace/UnitWidgets.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include <cmath>
 
@@ -71,13 +71,11 @@ TfrmTinyParams::TfrmTinyParams(QWidget* parent) : QWidget(parent) {
         grid->addWidget(caption, row, column);
         grid->addWidget(value, row, column + 1);
         if (info.unitLabel != nullptr) {
-            auto* unit = new QLabel("-", this);
+            auto* unit = new TUnitLabel(this);
             unit->setObjectName(info.unitLabel);
-            unit->setFocusPolicy(Qt::TabFocus);
-            unit->setCursor(Qt::PointingHandCursor);
-            unit->setAccessibleName(QString::fromUtf8(info.inputName) + " unit");
-            unit->setToolTip(tr("Click to change the unit"));
-            unit->installEventFilter(this);
+            unit->SetUnit("-");
+            unit->SetUnitOf(QString::fromUtf8(info.inputName));
+            connect(unit, &TUnitLabel::clicked, this, [this, index] { UnitLabelClick(index); });
             m_Units[static_cast<std::size_t>(index)] = unit;
             grid->addWidget(unit, row, column + 2);
         }
@@ -119,8 +117,8 @@ void TfrmTinyParams::ShowValues() {
 
 void TfrmTinyParams::DrawUnitLabels() {
     for (int index = 0; index < kValueCount; ++index)
-        if (QLabel* unit = m_Units[static_cast<std::size_t>(index)])
-            unit->setText(QString::fromStdString(GetUnitName(*m_Fields[static_cast<std::size_t>(index)])));
+        if (TUnitLabel* unit = m_Units[static_cast<std::size_t>(index)])
+            unit->SetUnit(QString::fromStdString(GetUnitName(*m_Fields[static_cast<std::size_t>(index)])));
 }
 
 void TfrmTinyParams::showEvent(QShowEvent* event) {
@@ -159,36 +157,32 @@ bool TfrmTinyParams::ChangeValue(int index) {
 
 bool TfrmTinyParams::eventFilter(QObject* watched, QEvent* event) {
     for (int index = 0; index < kValueCount; ++index) {
-        const auto slot = static_cast<std::size_t>(index);
-        const bool isValue = watched == m_Values[slot];
-        const bool isUnit = m_Units[slot] != nullptr && watched == m_Units[slot];
-        if (!isValue && !isUnit)
+        if (watched != m_Values[static_cast<std::size_t>(index)])
             continue;
         const QEvent::Type type = event->type();
         bool activate = false;
         if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            activate = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
-                       (isValue && key == Qt::Key_F2);
-        } else if (isValue && type == QEvent::MouseButtonDblClick) {
+            activate =
+                key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F2;
+        } else if (type == QEvent::MouseButtonDblClick) {
             activate = true;
-        } else if (isUnit && type == QEvent::MouseButtonRelease) {
-            activate = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         }
         if (!activate)
             return false;
-        if (isValue) {
-            ChangeValue(index);
-        } else {
-            TUnitWidgetField& field = *m_Fields[slot];
-            const double* value = Parameter(index);
-            // The value is shown again from the driver in the new unit, not through its text.
-            const std::string name = ::CycleUnit(field);
-            if (value != nullptr)
-                field.SetText(Val2Str(field.Kind(), GetUnitIndex(field), *value));
-            m_Units[slot]->setText(QString::fromStdString(name));
-        }
+        ChangeValue(index);
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TfrmTinyParams::UnitLabelClick(int index) {
+    const auto slot = static_cast<std::size_t>(index);
+    TUnitWidgetField& field = *m_Fields[slot];
+    const double* value = Parameter(index);
+    // The value is shown again from the driver in the new unit, not through its text.
+    const std::string name = ::CycleUnit(field);
+    if (value != nullptr)
+        field.SetText(Val2Str(field.Kind(), GetUnitIndex(field), *value));
+    m_Units[slot]->SetUnit(QString::fromStdString(name));
 }

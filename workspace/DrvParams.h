@@ -13,6 +13,7 @@
 #include <string>
 
 class QLabel;
+class TUnitLabel;
 class TUnitWidgetField;
 
 class TfrmTinyParams : public QWidget {
@@ -49,10 +50,11 @@ protected:
 private:
     struct Row;
     void ShowValues();
+    void UnitLabelClick(int index);
     double* Parameter(int index) const;
 
     TDriverObject* m_Driver = nullptr;
     std::array<QLabel*, kValueCount> m_Values{};
-    std::array<QLabel*, kValueCount> m_Units{};
+    std::array<TUnitLabel*, kValueCount> m_Units{};
     std::array<std::unique_ptr<TUnitWidgetField>, kValueCount> m_Fields;
 };

@@ -531,13 +531,13 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
         if (item.label != nullptr) {
             auto* label = new TUnitLabel(page);
             label->setObjectName(item.label);
-            label->setAccessibleName(tr("Unit of %1").arg(item.caption));
+            label->SetUnitOf(item.caption);
             label->AttachField(edit);
             grid->addWidget(label, line, 2);
             labelField = new TUnitWidgetField(label, qkNone);
             m_RadiatorFields.push_back(labelField);
             connect(label, &TUnitLabel::clicked, this, [this, field, label] {
-                label->setText(QString::fromStdString(m_Helper->CycleUnit(*field)));
+                label->SetUnit(QString::fromStdString(m_Helper->CycleUnit(*field)));
             });
         }
         field->OnCommit = [this, field] {

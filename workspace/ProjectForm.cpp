@@ -14,6 +14,7 @@
 #include "platform/MdiFrame.h"
 #include "platform/TabPages.h"
 #include "shell/Settings.h"
+#include "shell/UnitLabel.h"
 #include "simulation/boxmath2.h"
 #include "workspace/DragUtil.h"
 #include "workspace/DrvParams.h"
@@ -186,13 +187,14 @@ template <class Widget> Widget* Named(Widget* widget, const QString& name, std::
 
 } // namespace
 
-QLabel* TfrmProject::MakeUnitLabel(const QString& name, TUnitWidgetField* field) {
-    auto* label = Named(new QLabel("-", this), name, m_Controls);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setFocusPolicy(Qt::TabFocus);
-    label->setToolTip(tr("Click to change the unit"));
-    label->installEventFilter(this);
-    label->setProperty("unitOf", QVariant::fromValue(static_cast<void*>(field)));
+TUnitLabel* TfrmProject::MakeUnitLabel(const QString& name, TUnitWidgetField* field) {
+    auto* label = Named(new TUnitLabel(this), name, m_Controls);
+    label->SetUnit("-");
+    // F4 is for fields that take typing; the panels never have the keyboard.
+    if (auto* edit = qobject_cast<QLineEdit*>(field->Widget()))
+        label->AttachField(edit);
+    connect(label, &TUnitLabel::clicked, this,
+            [this, label, field] { label->SetUnit(Q(m_Helper->CycleUnit(*field))); });
     return label;
 }
 
@@ -204,11 +206,15 @@ QLineEdit* TfrmProject::FieldRow(QGridLayout* grid, const QString& caption, cons
     const int row = grid->rowCount();
     auto* label = new QLabel(caption);
     label->setBuddy(edit);
-    edit->setAccessibleName(QString(caption).remove('&').remove(':'));
+    const QString spoken = QString(caption).remove('&').remove(':');
+    edit->setAccessibleName(spoken);
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
-    if (QWidget* unit = Control(unitLabelName); unit != nullptr && !unitLabelName.isEmpty())
+    if (auto* unit = qobject_cast<TUnitLabel*>(Control(unitLabelName));
+        unit != nullptr && !unitLabelName.isEmpty()) {
+        unit->SetUnitOf(spoken);
         grid->addWidget(unit, row, 2);
+    }
     return edit;
 }
 
@@ -250,10 +256,13 @@ void AddRow(QGridLayout* grid, const QString& caption, QWidget* field, QWidget* 
     const int row = grid->rowCount();
     auto* label = new QLabel(caption);
     label->setBuddy(field);
+    const QString spoken = QString(caption).remove('&').remove(':');
     if (qobject_cast<QLineEdit*>(field) != nullptr || qobject_cast<QComboBox*>(field) != nullptr)
-        NameField(field, QString(caption).remove('&').remove(':'));
+        NameField(field, spoken);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
+    if (auto* unitLabel = qobject_cast<TUnitLabel*>(unit))
+        unitLabel->SetUnitOf(spoken);
     if (unit != nullptr)
         grid->addWidget(unit, row, 2);
     if (captionOut != nullptr)
@@ -547,10 +556,10 @@ QWidget* TfrmProject::BuildVentsTab() {
         sizes->addWidget(times);
         sizes->addWidget(
             sizeCombo(p + "SDia2", rear ? TProjectField::RDia2 : TProjectField::FDia2, &data.dia2));
-        auto* sizeUnit = Named(new QLabel("-", group), rear ? "lblRsDia" : "lblFsDia", m_Controls);
-        sizeUnit->setCursor(Qt::PointingHandCursor);
-        sizeUnit->setFocusPolicy(Qt::TabFocus);
-        sizeUnit->installEventFilter(this);
+        auto* sizeUnit = Named(new TUnitLabel(group), rear ? "lblRsDia" : "lblFsDia", m_Controls);
+        sizeUnit->SetUnit("-");
+        sizeUnit->SetUnitOf(tr("Size"));
+        connect(sizeUnit, &TUnitLabel::clicked, this, [this, rear] { SizeUnitClick(rear); });
         sizes->addWidget(sizeUnit);
         sizes->addStretch(1);
         const int row = grid->rowCount();
@@ -989,7 +998,8 @@ void TfrmProject::DrawUnitLabels() {
     for (const char* pair : {"R", "F"}) {
         const QString p = pair;
         TUnitWidgetField probe(Control(p + "SDia"), qkLength);
-        qobject_cast<QLabel*>(Control(p == "R" ? "lblRsDia" : "lblFsDia"))->setText(Q(GetUnitName(probe)));
+        qobject_cast<TUnitLabel*>(Control(p == "R" ? "lblRsDia" : "lblFsDia"))
+            ->SetUnit(Q(GetUnitName(probe)));
     }
     m_Helper->UpdateUnitLabels();
 }
@@ -1516,21 +1526,15 @@ bool TfrmProject::eventFilter(QObject* watched, QEvent* event) {
         colorPanelClick();
         return true;
     }
-    if (name == "lblRsDia" || name == "lblFsDia") {
-        // Both size lists of the vent change unit; their values come back from the record.
-        const bool rear = name == "lblRsDia";
-        TUnitWidgetField probe(Control(rear ? "RSDia" : "FSDia"), qkLength);
-        TUnitWidgetField second(Control(rear ? "RSDia2" : "FSDia2"), qkLength);
-        const std::string unit = ::CycleUnit(probe);
-        SetUnitIndex(second, GetUnitIndex(probe));
-        qobject_cast<QLabel*>(widget)->setText(Q(unit));
-        WriteFields();
-        return true;
-    }
-    if (void* field = widget->property("unitOf").value<void*>()) {
-        auto* bound = static_cast<TUnitWidgetField*>(field);
-        qobject_cast<QLabel*>(widget)->setText(Q(m_Helper->CycleUnit(*bound)));
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TfrmProject::SizeUnitClick(bool rear) {
+    // Both size lists of the vent change unit; their values come back from the record.
+    TUnitWidgetField probe(Control(rear ? "RSDia" : "FSDia"), qkLength);
+    TUnitWidgetField second(Control(rear ? "RSDia2" : "FSDia2"), qkLength);
+    const std::string unit = ::CycleUnit(probe);
+    SetUnitIndex(second, GetUnitIndex(probe));
+    qobject_cast<TUnitLabel*>(Control(rear ? "lblRsDia" : "lblFsDia"))->SetUnit(Q(unit));
+    WriteFields();
 }

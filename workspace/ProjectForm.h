@@ -28,6 +28,7 @@ class QToolButton;
 class TFlatMemo;
 class TfrmTinyParams;
 class TUnitHelper;
+class TUnitLabel;
 class TUnitWidgetField;
 class TBoxPicture;
 class THV_PopupMenu;
@@ -138,7 +139,9 @@ private:
     // The same in a new row of a grid: caption, field, unit label.
     QLineEdit* FieldRow(QGridLayout* grid, const QString& caption, const QString& name, TProjectField rule,
                         double* value, int kind, const QString& unitLabelName, bool stepKeys);
-    QLabel* MakeUnitLabel(const QString& name, TUnitWidgetField* field);
+    TUnitLabel* MakeUnitLabel(const QString& name, TUnitWidgetField* field);
+    // The unit label of a vent's size: both size lists take the next unit.
+    void SizeUnitClick(bool rear);
     void FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value);
     void FieldStepped(TUnitWidgetField* field, TProjectField rule, double* value, bool up);
     void IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value);

@@ -1,5 +1,7 @@
 #include "workspace/UnitWidgets.h"
 
+#include "shell/UnitLabel.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -77,6 +79,8 @@ void TUnitWidgetField::SetText(const std::string& text) {
         } else if (const int item = combo->findText(value); item >= 0) {
             combo->setCurrentIndex(item);
         }
+    } else if (auto* unit = qobject_cast<TUnitLabel*>(m_Widget.data())) {
+        unit->SetUnit(value);
     } else if (auto* label = qobject_cast<QLabel*>(m_Widget.data())) {
         label->setText(value);
     }

@@ -671,9 +671,20 @@ void TfrmPlotWindow::Repaint() {
     Render(false);
 }
 
+namespace {
+
+// A readout is named by what it reads ("Value for cursor"); a screen reader hears the reading
+// itself as its description, as it changes.
+void ShowReadout(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    panel->setAccessibleDescription(text);
+}
+
+} // namespace
+
 void TfrmPlotWindow::ClearReadouts() {
-    m_FrequencyPanel->clear();
-    m_ValuePanel->clear();
+    ShowReadout(m_FrequencyPanel, QString());
+    ShowReadout(m_ValuePanel, QString());
 }
 
 void TfrmPlotWindow::ShowActiveProject(const QString& caption) {
@@ -729,8 +740,8 @@ void TfrmPlotWindow::MoveCursorTo(int column) {
         // The generator plays a frequency, never a difference: relative mode reads relative only.
         generator->SetFrequencyFromCursor(m_Helper.XToFrequency(m_Helper.CursorColumn()));
     }
-    m_FrequencyPanel->setText(FrequencyReadout(frequency, m_Helper.Relative()));
-    m_ValuePanel->setText(ValueReadout(value, unit, m_Helper.Relative()));
+    ShowReadout(m_FrequencyPanel, FrequencyReadout(frequency, m_Helper.Relative()));
+    ShowReadout(m_ValuePanel, ValueReadout(value, unit, m_Helper.Relative()));
 }
 
 void TfrmPlotWindow::pboxPlotMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,

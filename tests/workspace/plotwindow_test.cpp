@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -227,6 +229,54 @@ TEST_F(PlotWindowTest, CursorReadsTheActiveProjectAndFeedsTheSignalGenerator) {
     EXPECT_EQ(window->FrequencyText(), "");
     QTest::mousePress(Box(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 50));
     EXPECT_EQ(window->ValueText(), ValueReadout(ExpectedValue(3, 1, 10), "dB", false));
+}
+
+// A screen reader finds each readout by its name and hears the reading it shows, from the first
+// press on, while the cursor moves, in relative mode and after the readouts were cleared.
+TEST_F(PlotWindowTest, AScreenReaderHearsEachReadoutsReadingAsItChanges) {
+    main.AddProject(1, btClosed);
+    main.SetActiveProject(1);
+    window->Repaint();
+    struct TStep {
+        const char* name;
+        std::function<void()> act;
+    };
+    const TStep steps[] = {
+        {"press", [&] { QTest::mousePress(Box(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 50)); }},
+        {"drag", [&] { Drag(420); }},
+        {"keys",
+         [&] {
+             QTest::mouseRelease(Box(), Qt::LeftButton, Qt::NoModifier, QPoint(420, 50));
+             Box()->setFocus();
+             QTest::keyClick(Box(), Qt::Key_Right, Qt::ShiftModifier);
+         }},
+        {"relative", [&] { QTest::keyClick(Box(), Qt::Key_Space); }},
+        {"relative move", [&] { QTest::keyClick(Box(), Qt::Key_Left, Qt::ShiftModifier); }},
+        {"cleared", [&] { window->PlotClick(6); }},
+        {"other type", [&] { QTest::keyClick(Box(), Qt::Key_Right); }},
+    };
+    const struct {
+        const char* panel;
+        const char* name;
+    } readouts[] = {{"pnlDisp1", "Frequency readout of cursor"}, {"pnlDisp2", "Value for cursor"}};
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (const auto& readout : readouts) {
+            SCOPED_TRACE(readout.panel);
+            auto* panel = window->findChild<QLabel*>(readout.panel);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(panel);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), readout.name);
+            const QString value = accessible->text(QAccessible::Value);
+            const QString heard = value.isEmpty() ? accessible->text(QAccessible::Description) : value;
+            if (panel->text().isEmpty())
+                EXPECT_FALSE(heard.contains(QRegularExpression("[0-9]"))) << heard.toStdString();
+            else
+                EXPECT_EQ(heard, panel->text());
+        }
+    }
+    EXPECT_TRUE(window->ValueText().endsWith(" ohm"));
 }
 
 TEST_F(PlotWindowTest, ModifiedPressesShowNoCursorButTheirDragsDo) {
