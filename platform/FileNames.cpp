@@ -157,4 +157,33 @@ std::string FileReadProblem(const std::filesystem::path& path) {
     return {};
 }
 
+std::string FileWriteProblem(const std::filesystem::path& path) {
+    const std::string refused = Quoted(path) + " cannot be written: ";
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return Quoted(path) + " is a folder, not a file";
+        // A pipe without a reader refuses at once instead of blocking.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            return refused + std::strerror(errno);
+        ::close(fd);
+        return {};
+    }
+    if (errno != ENOENT)
+        return refused + std::strerror(errno);
+    // The file is missing; the folder that would hold it decides.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (FileIsMissing(folder))
+            return refused + "the folder " + Quoted(folder) + " does not exist";
+        return refused + std::strerror(errno);
+    }
+    if (!S_ISDIR(info.st_mode))
+        return refused + Quoted(folder) + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return refused + std::strerror(errno);
+    return {};
+}
+
 } // namespace platform

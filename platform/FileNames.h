@@ -42,6 +42,12 @@ std::string DisplayFileName(std::string_view bytes);
 // may not read each say so.
 std::string FileReadProblem(const std::filesystem::path& path);
 
+// Why `path` cannot be written as a file, as a sentence that names it ("\"x\" cannot be written:
+// the folder \"y\" does not exist"); empty when nothing stands in the way: it is a file that can
+// be opened for writing, or it does not exist yet in a folder the user may write. Nothing is
+// created or changed.
+std::string FileWriteProblem(const std::filesystem::path& path);
+
 // Whether `path` does not exist at all (no entry, or a component of it is missing).
 bool FileIsMissing(const std::filesystem::path& path);
 

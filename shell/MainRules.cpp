@@ -235,19 +235,48 @@ std::vector<TTilePlace> TilePlaces(const std::vector<TTileLimits>& windows, int 
     return places;
 }
 
-TTilePlace PlaceNewProject(int areaWidth, int areaHeight, const TTilePlace& plot, int plotBars, int projectWidth,
-                           int projectHeight, int slot, int gridY) {
-    const int step = 24 * ((std::max(slot, 1) - 1) % 5);
+TTilePlace PlaceNewProject(int areaWidth, int areaHeight, const TTilePlace& plot, int plotBars,
+                           int projectWidth, int projectHeight, int slot, int gridY) {
+    constexpr int kStep = 24;
+    constexpr int kDepth = 5;
     const int beside = plot.width > 0 ? plot.left + plot.width : 0;
     const int maxLeft = std::max(0, areaWidth - projectWidth);
     const int maxTop = std::max(0, areaHeight - projectHeight);
-    if (beside + projectWidth <= areaWidth) {
-        return {std::clamp(beside + step, 0, maxLeft), std::clamp(step, 0, maxTop), projectWidth, projectHeight};
+    const bool besidePlot = beside + projectWidth <= areaWidth;
+    // The row of each step of the cascade, from its first choice: the top beside the plot
+    // window, or below its bars rounded up onto the grid, so that snapping never lifts the
+    // window over the bars.
+    const auto row = [&](int step) {
+        if (besidePlot) {
+            return kStep * step;
+        }
+        int below = (plot.width > 0 ? plot.top + std::max(plotBars, 0) : 0) + kStep * step;
+        if (gridY > 1 && below % gridY != 0) {
+            below += gridY - below % gridY;
+        }
+        return below;
+    };
+    // The cascade is as deep as the workspace has rows for. Where it has none for a second
+    // step, the cascade is lifted so that two projects opened one after the other never stand
+    // on one another: a grid row apart (a whole step without a grid), the lower one on the
+    // lowest row inside the workspace.
+    int depth = 0;
+    while (depth < kDepth && row(depth) <= maxTop) {
+        ++depth;
     }
-    // Rounded up onto the grid, so that snapping never lifts the window over the bars.
-    int below = plot.width > 0 ? plot.top + std::max(plotBars, 0) + step : step;
-    if (gridY > 1 && below % gridY != 0) {
-        below += gridY - below % gridY;
+    int step = (std::max(slot, 1) - 1) % kDepth;
+    int top = std::clamp(row(step), 0, maxTop);
+    if (depth >= 2) {
+        step = (std::max(slot, 1) - 1) % depth;
+        top = row(step);
+    } else {
+        const int lowest = AlignToGrid(maxTop, gridY);
+        const int lift = std::max(gridY, AlignToGrid(kStep, gridY));
+        if (lowest - lift >= 0) {
+            step = (std::max(slot, 1) - 1) % 2;
+            top = lowest - lift * (1 - step);
+        }
     }
-    return {maxLeft, std::clamp(below, 0, maxTop), projectWidth, projectHeight};
+    const int left = besidePlot ? std::clamp(beside + kStep * step, 0, maxLeft) : maxLeft;
+    return {left, top, projectWidth, projectHeight};
 }

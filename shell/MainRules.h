@@ -154,5 +154,8 @@ int AlignToGrid(int value, int step);
 // (`plot`; zero width: none), wholly inside the workspace. Where there is no room beside it, the
 // project stands at the workspace's right edge below the plot window's bars (`plotBars` high), so
 // that its buttons and readouts stay in sight (on the grid of `gridY` rows, which windows snap to).
-TTilePlace PlaceNewProject(int areaWidth, int areaHeight, const TTilePlace& plot, int plotBars, int projectWidth,
-                           int projectHeight, int slot, int gridY = 1);
+// A workspace too low for five steps holds a shallower cascade; one too low for a second step
+// below the bars holds a cascade of two lifted onto its lowest rows, so that a project never
+// hides the one opened before it.
+TTilePlace PlaceNewProject(int areaWidth, int areaHeight, const TTilePlace& plot, int plotBars,
+                           int projectWidth, int projectHeight, int slot, int gridY = 1);

@@ -2,6 +2,7 @@
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "platform/FileNames.h"
 #include "shell/DesktopLayout.h"
 #include "workspace/HV_Menu.h"
 #include "workspace/QtPlotCanvas.h"
@@ -88,6 +89,28 @@ QString PlotCaption(const QString& typeCaption, const std::string& unitText) {
     if (unitText.empty())
         return typeCaption;
     return typeCaption + " [" + QString::fromStdString(unitText) + "]";
+}
+
+QString PrintDocumentName(const QString& title) {
+    constexpr qsizetype kNameBytes = 255 - 4; // NAME_MAX less ".pdf"
+    QString name;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < title.size();) {
+        // One character: a surrogate pair stays whole, a lone surrogate counts as the character
+        // that stands in for it when the name is encoded.
+        const qsizetype length =
+            title[i].isHighSurrogate() && i + 1 < title.size() && title[i + 1].isLowSurrogate() ? 2 : 1;
+        QString character = title.mid(i, length);
+        i += length;
+        const char16_t unit = character[0].unicode();
+        if (unit == u'/' || unit < 0x20 || unit == 0x7F)
+            character = QStringLiteral("-");
+        bytes += character.toUtf8().size();
+        if (bytes > kNameBytes)
+            break;
+        name += character;
+    }
+    return name;
 }
 
 QString FrequencyReadout(double frequency, bool relative) {
@@ -891,6 +914,28 @@ bool TfrmPlotWindow::PaintPrintPage(QPainter& painter, const QSize& pagePixels, 
     return true;
 }
 
+namespace {
+
+// Why a print job failed. A file to print to says what keeps it from being written, as the
+// system reports it; a printer tells nothing more than that it refused or the job broke off.
+QString PrintProblem(const QPrinter& printer, bool started) {
+    const QString file = printer.outputFileName();
+    if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+        const std::string problem = platform::FileWriteProblem(platform::TextToPath(file));
+        if (!problem.empty())
+            return QString::fromStdString(problem) + ".";
+        return "\"" + QString::fromStdString(platform::DisplayFileName(platform::TextToFileName(file))) +
+               "\" could not be written.";
+    }
+    if (started)
+        return "the print job failed.";
+    if (printer.printerName().isEmpty())
+        return "the printer could not be opened.";
+    return "the printer \"" + printer.printerName() + "\" could not be opened.";
+}
+
+} // namespace
+
 bool TfrmPlotWindow::Print() {
     const int active = m_Main.ActiveProject();
     if (active < 1 || active > kMaxProjects || !m_Main.Proj(active).used ||
@@ -902,9 +947,12 @@ bool TfrmPlotWindow::Print() {
 
     QPrinter printer(QPrinter::HighResolution);
     const QString title = PrintTitle();
-    printer.setDocName(title);
+    printer.setDocName(PrintDocumentName(title));
     if (!RunPrintDialog || !RunPrintDialog(printer, this))
         return false;
+    // The name the dialog made its proposal from has done its work; the job and the PDF's
+    // information carry the title as the page shows it.
+    printer.setDocName(title);
 
     const auto fail = [](const QString& why) {
         platform::MessageRequest request;
@@ -915,12 +963,12 @@ bool TfrmPlotWindow::Print() {
     };
     QPainter painter;
     if (!painter.begin(&printer))
-        return fail("the printer could not be opened.");
+        return fail(PrintProblem(printer, false));
 
     PaintPrintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()).size(),
                    printer.resolution());
     if (!painter.end() || printer.printerState() == QPrinter::Error)
-        return fail("the print job failed.");
+        return fail(PrintProblem(printer, true));
     return true;
 }
 

@@ -43,6 +43,12 @@ const std::vector<TPlotMenuEntry>& PlotMenuEntries();
 // "Transfer function magnitude [dB]".
 QString PlotCaption(const QString& typeCaption, const std::string& unitText);
 
+// The document name of a print job with this title. The print dialog proposes it, with ".pdf",
+// as the name of the file to print to, so it is a name one file can have: every "/" and control
+// character becomes "-", and it is cut to whole characters that leave room for ".pdf" within
+// the 255 bytes a file name may take.
+QString PrintDocumentName(const QString& title);
+
 // The two readouts: "10.00 Hz" and "-3.012 dB", with "rel" before the unit in relative mode;
 // a value below 1 gets the decimals for four significant digits ("0.001235 peak m"). The
 // decimal separator is the user's.

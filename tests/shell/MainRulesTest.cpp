@@ -453,4 +453,52 @@ TEST(NewProjectPlace, BesideThePlotWindowOrElseBelowItsBars) {
     EXPECT_EQ(PlaceNewProject(500, 300, {0, 0, 300, 300}, 50, 806, 428, 1, 20), (TTilePlace{0, 0, 806, 428}));
 }
 
+// Each project stands apart from the one opened before it, by a grid row at least, wholly inside
+// the workspace, however little room the workspace leaves; the cascade is as deep as it allows.
+TEST(NewProjectPlace, EachProjectStandsApartFromTheOneBefore) {
+    struct Case {
+        const char* what;
+        int areaWidth, areaHeight;
+        TTilePlace plot;
+        int plotBars, projectWidth, projectHeight, gridY;
+        std::vector<int> tops; // of slots 1, 2, ...; empty: not checked
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        // 1280 x 1024 at 150 %: the project as wide as the workspace, room for 95 pixels below
+        // the bars' 80 and so for no step below them; the cascade lifts by one row.
+        {"150 %, grid", 767, 523, {0, 0, 400, 523}, 80, 767, 428, 20, {60, 80, 60, 80, 60, 80}},
+        {"150 %, no grid", 767, 523, {0, 0, 400, 523}, 80, 767, 428, 1, {71, 95, 71, 95}},
+        {"one step below the bars", 767, 558, {0, 0, 400, 558}, 80, 767, 428, 20, {80, 120, 80, 120}},
+        {"three steps below the bars", 767, 600, {0, 0, 400, 600}, 80, 767, 428, 20, {80, 120, 140, 160, 80}},
+        {"all five", 1728, 990, {0, 300, 1200, 600}, 50, 806, 428, 20, {360, 380, 400, 440, 460, 360}},
+        {"beside, short", 1728, 470, {0, 0, 900, 470}, 50, 806, 428, 20, {0, 24, 0, 24}},
+        {"beside, as tall as the workspace", 1728, 428, {0, 0, 800, 428}, 50, 806, 428, 20, {0, 0}},
+        {"no plot window, short", 900, 460, {0, 0, 0, 0}, 0, 806, 428, 1, {0, 24, 0}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TTilePlace> places;
+        for (int slot = 1; slot <= 10; ++slot)
+            places.push_back(PlaceNewProject(c.areaWidth, c.areaHeight, c.plot, c.plotBars, c.projectWidth,
+                                             c.projectHeight, slot, c.gridY));
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const TTilePlace& place = places[i];
+            EXPECT_TRUE(place.left >= 0 && place.top >= 0 && place.left + place.width <= c.areaWidth &&
+                        place.top + place.height <= c.areaHeight)
+                << "slot " << i + 1 << " at " << place.left << "," << place.top;
+            if (i < c.tops.size()) {
+                EXPECT_EQ(place.top, c.tops[i]) << "slot " << i + 1;
+            }
+            if (i > 0) {
+                EXPECT_GE(std::max(std::abs(place.left - places[i - 1].left),
+                                   std::abs(place.top - places[i - 1].top)),
+                          std::max(c.gridY, 20))
+                    << "slots " << i << " and " << i + 1;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -15,7 +15,9 @@
 #include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,6 +46,41 @@ void PrintTo(const QString& text, std::ostream* out) {
 namespace {
 
 using namespace plotwindowtest;
+
+// The file the print dialog on X11 proposes for a document name: the name without its last
+// extension, with ".pdf", in the folder it offers.
+QString ProposedPrintFile(const QString& folder, const QString& docName) {
+    const QRegularExpressionMatch match = QRegularExpression("(.*)\\.\\S+").match(docName);
+    return folder + "/" + (match.hasMatch() ? match.captured(1) : docName) + ".pdf";
+}
+
+// The dialog takes a file it can open for appending and leaves no file behind for the test.
+bool DialogAcceptsFile(const QString& file) {
+    QFile probe(file);
+    const bool existed = probe.exists();
+    if (!probe.open(QIODevice::Append))
+        return false;
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return true;
+}
+
+// The title as the PDF's information holds it: UTF-16 with its byte-order mark, in a string
+// where "(", ")" and "\\" bytes are escaped.
+QByteArray Utf16Bytes(const QString& text) {
+    QByteArray bytes("\xFE\xFF");
+    const auto add = [&bytes](char byte) {
+        if (byte == '(' || byte == ')' || byte == '\\')
+            bytes += '\\';
+        bytes += byte;
+    };
+    for (QChar c : text) {
+        add(static_cast<char>(c.unicode() >> 8));
+        add(static_cast<char>(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
 
 class PlotWindowTest : public ::testing::Test {
 protected:
@@ -550,13 +587,46 @@ TEST_F(PlotWindowTest, PrintsTheActiveProjectOnOnePdfPageWithItsTitle) {
     const QString text = QString::fromLatin1(bytes);
     EXPECT_EQ(text.count(QRegularExpression("/Type\\s*/Page\\b(?!s)")), 1);
     // The job carries the title, as UTF-16 in the document's information.
-    QByteArray utf16("\xFE\xFF");
-    for (QChar c : window->PrintTitle()) {
-        utf16 += static_cast<char>(c.unicode() >> 8);
-        utf16 += static_cast<char>(c.unicode() & 0xFF);
-    }
-    EXPECT_TRUE(bytes.contains(utf16)) << "title not found";
+    EXPECT_TRUE(bytes.contains(Utf16Bytes(window->PrintTitle()))) << "title not found";
     EXPECT_TRUE(dialogs == 1 && this->dialogs.messages.empty());
+}
+
+TEST_F(PlotWindowTest, EveryPlotTypePrintsToTheFileTheDialogProposes) {
+    main.AddProject(1, btVented);
+    main.Window(1).Widget()->setWindowTitle("[1]vented : Acme W18/454");
+    main.SetActiveProject(1);
+    QString proposed;
+    int refused = 0;
+    window->RunPrintDialog = [&](QPrinter& printer, QWidget*) {
+        proposed = ProposedPrintFile(folder.path(), printer.docName());
+        if (!DialogAcceptsFile(proposed)) {
+            ++refused;
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(proposed);
+        return true;
+    };
+    for (const TPlotMenuEntry& entry : PlotMenuEntries()) {
+        if (entry.Tag == 0)
+            continue;
+        SCOPED_TRACE(entry.Caption.toStdString());
+        window->PlotClick(entry.Tag);
+        // The page and the job keep the title as it is, slashes and all.
+        const QString title = window->PrintTitle();
+        EXPECT_TRUE(title.startsWith(entry.Caption + " [")) << title.toStdString();
+        EXPECT_TRUE(title.endsWith("] - [1]vented : Acme W18/454")) << title.toStdString();
+        ASSERT_TRUE(window->Print()) << proposed.toStdString();
+        EXPECT_EQ(QFileInfo(proposed).absolutePath(), folder.path());
+        QFile pdf(proposed);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << proposed.toStdString();
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        EXPECT_TRUE(bytes.contains(Utf16Bytes(title))) << "title not found";
+        pdf.remove();
+    }
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(PlotWindowTest, PrintedPageScalesWithThePrintersResolution) {
@@ -611,14 +681,29 @@ TEST_F(PlotWindowTest, PrintingNeedsAnActiveProjectAndAConfirmedDialogAndReports
     EXPECT_EQ(dialogRuns, 1);
     EXPECT_TRUE(dialogs.messages.empty());
 
-    window->RunPrintDialog = [&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath("missing/folder/plot.pdf"));
-        return true;
+    // A file that cannot be written: the message names it and says why.
+    QDir(folder.path()).mkdir("taken.pdf");
+    const std::string base = folder.path().toStdString();
+    const std::pair<QString, std::string> unwritable[] = {
+        {folder.filePath("missing/folder/plot.pdf"),
+         "The plot could not be printed: \"" + base +
+             "/missing/folder/plot.pdf\" cannot be written: the folder \"" + base +
+             "/missing/folder\" does not exist."},
+        {folder.filePath("taken.pdf"),
+         "The plot could not be printed: \"" + base + "/taken.pdf\" is a folder, not a file."},
     };
-    EXPECT_FALSE(window->Print());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
+    for (const auto& [file, message] : unwritable) {
+        dialogs.messages.clear();
+        window->RunPrintDialog = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            return true;
+        };
+        EXPECT_FALSE(window->Print());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Error);
+        EXPECT_EQ(dialogs.messages[0].text, message);
+    }
 }
 
 TEST_F(PlotWindowTest, TakesTheSavedPlaceWhenFirstShownAndTheLinkMakesIt) {
@@ -722,6 +807,61 @@ TEST(PlotWindowTexts, Readouts) {
     EXPECT_EQ(ValueReadout(2.25, "ohm", false), "2,250 ohm");
     SetDecimalSeparator(0);
     EXPECT_EQ(PlotCaption("SPL", "dB"), "SPL [dB]");
+}
+
+// The document name of every plot type's title, with projects of every kind of name, is a name
+// one file can have: written in a folder, it makes one file there.
+TEST(PlotWindowTexts, EveryPrintTitleGivesADocumentNameAFileCanHave) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString projects[] = {
+        "[1]vented : Acme AAA",
+        "[10]4th order bandpass : Acme W18/454 8\u03A9",
+        "[2]closed : Tab\there/Line\nbreak\u007F",
+        "[3]passive radiator : " + QString(300, QChar(u'\u00E4')), // two bytes each
+        "[4]closed : " + QString(200, 'x') + QString::fromUtf8("\xF0\x9F\x8E\xB5").repeated(20), // four
+        "[5]closed : lone " + QString(QChar(0xDC80)) + " surrogate",
+    };
+    TConfig config;
+    for (const TPlotMenuEntry& entry : PlotMenuEntries()) {
+        if (entry.Tag == 0)
+            continue;
+        TPlotAxes axes;
+        SetPlotAxes(entry.Tag, config, axes);
+        for (const QString& project : projects) {
+            const QString title =
+                entry.Caption + " [" + QString::fromStdString(axes.UnitText) + "] - " + project;
+            const QString name = PrintDocumentName(title);
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_FALSE(name.contains('/')) << name.toStdString();
+            for (QChar c : name)
+                EXPECT_GE(c.unicode(), 0x20) << name.toStdString();
+            EXPECT_LE(name.toUtf8().size(), 251) << name.toStdString();
+            // Whole characters only: a pair is never cut in two.
+            EXPECT_FALSE(name.back().isHighSurrogate()) << name.toStdString();
+            // The title with a dash for each slash and control character, whole where it fits,
+            // else as much of it as fits.
+            QString expected = title;
+            for (QChar& c : expected)
+                if (c == '/' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+                    c = '-';
+            if (title.toUtf8().size() <= 251) {
+                EXPECT_EQ(name, expected);
+            } else {
+                EXPECT_GE(name.toUtf8().size(), 248) << name.toStdString();
+                EXPECT_TRUE(expected.startsWith(name)) << name.toStdString();
+            }
+            QFile file(folder.filePath(name + ".pdf"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+            file.close();
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+            file.remove();
+        }
+    }
+    EXPECT_EQ(PrintDocumentName("Transfer function magnitude (EQ/Filter) [dB] - [1]vented : Acme AAA"),
+              "Transfer function magnitude (EQ-Filter) [dB] - [1]vented : Acme AAA");
+    EXPECT_EQ(PrintDocumentName("Rear port - Air velocity [m/s] - [2]closed : B"),
+              "Rear port - Air velocity [m-s] - [2]closed : B");
 }
 
 TEST(PlotWindowTexts, MenuHasSixGroupsAndEveryTypeOnce) {
