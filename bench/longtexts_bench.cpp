@@ -3,8 +3,12 @@
 // description (one line, or lines of some forty characters) or a 1 MB driver name and creator
 // opens on its driver page; the time until its description page answers once chosen counts too
 // (open_ms and show_description_ms, their sum the benchmark's time). The driver editor loads a
-// driver whose brand, model and comment hold 1 MB each.
+// driver whose brand, model and comment hold 1 MB each. A memo holding 300,000 short lines gives
+// its stored text back, as the project window asks for it at every key, next to the document's
+// own plain text.
+#include "bench/BenchApplication.h"
 #include "bench/BenchMainWindow.h"
+#include "flatctl/TFlatMemoUnit.h"
 #include "shell/DriverEditorLinks.h"
 #include "shell/DrvEdit.h"
 #include "shell/MainForm.h"
@@ -175,6 +179,46 @@ void BM_LoadDriverWithLongTexts(benchmark::State& state, TLongText kind) {
 BENCHMARK_CAPTURE(BM_LoadDriverWithLongTexts, one_line_comment, TLongText::OneLineComment)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadDriverWithLongTexts, many_line_comment, TLongText::ManyLineComment)
+    ->Unit(benchmark::kMillisecond);
+
+// 300,000 lines of three letters, 1.2 M characters, within the memo's bound: with "\n" breaks
+// only, or with every break a CR LF, which the memo keeps apart from a line break.
+QString ShortLines(const QString& lineBreak) {
+    constexpr int Lines = 300000;
+    QString text;
+    text.reserve(Lines * (3 + lineBreak.size()));
+    for (int line = 0; line < Lines; ++line) {
+        if (line > 0)
+            text += lineBreak;
+        text += QChar(u'a' + line % 26);
+        text += u"xy";
+    }
+    return text;
+}
+
+enum class TMemoRead { StoredText, PlainText };
+
+void BM_ReadMemoWithShortLines(benchmark::State& state, TMemoRead read, QString lineBreak) {
+    EnsureBenchApplication();
+    TFlatMemo memo;
+    memo.ShowStoredText(ShortLines(lineBreak));
+    if (!memo.HoldsWholeText()) {
+        state.SkipWithError("the memo did not hold the whole text");
+        return;
+    }
+    // A typed key first, as where the reading counts.
+    memo.moveCursor(QTextCursor::End);
+    memo.insertPlainText("z");
+    for (auto _ : state) {
+        const QString text = read == TMemoRead::StoredText ? memo.StoredText() : memo.toPlainText();
+        benchmark::DoNotOptimize(text.constData());
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadMemoWithShortLines, stored_text, TMemoRead::StoredText, QStringLiteral("\n"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadMemoWithShortLines, stored_text_cr_lf, TMemoRead::StoredText, QStringLiteral("\r\n"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadMemoWithShortLines, plain_text, TMemoRead::PlainText, QStringLiteral("\n"))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <functional>
 #include <vector>
 
 class TFlatMemo : public TFlatFramed<QPlainTextEdit, TFlatMemo> {
@@ -26,8 +27,8 @@ public:
     // typed, wraps anywhere (WrapsAnywhere), so that no line waits for a place to wrap.
     void ShowStoredText(const QString& text);
     // The stored text with what the user typed: what ShowStoredText was last given, character for
-    // character, and a line break the user made (Enter with or without Shift, a paste, a drop) as
-    // "\n". The editor's own plain text is not that
+    // character, each break of it an edit did not delete as it was, and a line break the user made
+    // (Enter with or without Shift, a paste, a drop) as "\n". The editor's own plain text is not that
     // text: it turns a no-break space into a blank and every line or paragraph separator into a
     // break. Only while HoldsWholeText() is it more than the text given.
     QString StoredText() const;
@@ -35,18 +36,37 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // A break of the text given other than "\n": where the document holds it, and its index in
+    // m_GivenBreaks.
+    struct TGivenBreak {
+        int position;
+        int index;
+    };
+
     void Redraw() override;
     void DropBlanksAround() override;
     void JudgeWrap(int position, int added);
-    QString BreakBefore(const QTextBlock& block, int& lastGiven) const;
+    void FollowChange(int position, int removed, int added);
+    void FindGivenBreaks(int from, int to) const;
+    bool GivenBreaksFit(QStringView raw) const;
+    void InsertUnmarked(const std::function<void()>& insert);
 
     QString m_Given;
-    // The breaks of the text given other than "\n" ("\r\n", "\r", U+2029, U+2028, and U+FDD0 and
-    // U+FDD1, which the document takes for breaks), in order. The
-    // document holds every break as a block of its own, and the block after such a break holds its
-    // index in a block-format property: edits leave the property of the blocks they do not touch,
-    // and undo gives it back with the block.
+    // The breaks of the text given other than "\n" ("\r\n", "\r", U+2029, U+2028, and U+FDD0
+    // and U+FDD1, which the document takes for breaks), in order. The document holds every break
+    // as a block separator of its own, and the separator of such a break holds its index in a
+    // character-format property: a separator is removed with its format, so an edit takes the
+    // mark of the breaks it deletes and no other, whichever of the lines around them Qt keeps, and
+    // undo gives the separator back with it.
     std::vector<QString> m_GivenBreaks;
+    // The marked separators, in the order of the document, followed through every change of its
+    // contents, so that reading the stored text back takes the document's raw text and these only
+    // rather than every block; and the document's length they were last followed to.
+    mutable std::vector<TGivenBreak> m_Marked;
+    mutable int m_FollowedLength = 1;
+    bool m_Following = true;
 };

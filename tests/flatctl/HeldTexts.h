@@ -20,6 +20,9 @@ inline const std::vector<THeldText>& MultiLineTexts() {
         {"a CR before a CR LF", "one\r\r\ntwo"},
         {"separators", "no\xC2\xA0"
                        "break\xE2\x80\xA8line\xE2\x80\xA9paragraph\r\nend"},
+        {"each kind beside another",
+         "one\xE2\x80\xA9\r\ntwo\rthree\xE2\x80\xA8\xE2\x80\xA9\rfour\r\n\xE2\x80\xA8"
+         "end"},
     };
     return texts;
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -279,6 +280,30 @@ TEST(ShownText, AMemoKeepsEachBreakItWasGivenThatAnEditDidNotTake) {
              QTest::keyClicks(&memo, "x");
          },
          "One#x\nTwo"},
+        {"Enter on an empty line, then the break before it deleted", "One##Three",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Return);
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         },
+         "One\n#Three"},
+        {"lines pasted on an empty line, then the break before it deleted", "One##Three",
+         [&] {
+             at(4);
+             QGuiApplication::clipboard()->setText("a\nb");
+             memo.paste();
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         },
+         "Onea\nb#Three"},
+        {"lines dragged onto an empty line, then the break before it deleted", "One##Three x\ny",
+         [&] {
+             memo.DragMove(11, 14, 4);
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         },
+         "Onex\ny#Three "},
         {"a word dragged past two", "word One##Three", [&] { memo.DragMove(0, 5, 10); }, "One##word Three"},
         {"a word dragged back past two", "One##Three word", [&] { memo.DragMove(10, 15, 0); },
          " wordOne##Three"},
@@ -331,6 +356,115 @@ TEST(ShownText, AMemoKeepsEachBreakItWasGivenThatAnEditDidNotTake) {
             memo.ShowStoredText(QString(row.given).replace('#', kept));
             row.edit();
             EXPECT_EQ(Visible(memo.StoredText()), Visible(QString(row.stored).replace('#', kept)));
+        }
+    }
+}
+
+// Two breaks of different kinds side by side: an edit takes the break it deletes and keeps the
+// other, whichever of the two lines around a deleted break Qt keeps; undo gives both back and redo
+// takes the same one again. '#' and '%' in a row stand for the two breaks.
+TEST(ShownText, AMemoKeepsTheBreakAnEditDidNotTakeBesideOneOfAnotherKind) {
+    App();
+    TFlatMemo memo;
+    const auto at = [&memo](int position) {
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(position);
+        memo.setTextCursor(cursor);
+    };
+    const auto select = [&memo](int from, int to) {
+        QTextCursor cursor(memo.document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        memo.setTextCursor(cursor);
+    };
+    const struct {
+        const char* name;
+        QString given;
+        std::function<void()> edit;
+        QString stored;
+    } rows[] = {
+        {"a line deleted with the break after it", "One#Two%Three",
+         [&] {
+             at(5);
+             QTest::keyClick(&memo, Qt::Key_Home);
+             QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         },
+         "One#Three"},
+        {"a line deleted with the break before it", "One#Two%Three",
+         [&] {
+             select(3, 7);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         },
+         "One%Three"},
+        {"Backspace after an empty line", "One#%Three",
+         [&] {
+             at(5);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         },
+         "One#Three"},
+        {"Backspace on an empty line", "One#%Three",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Backspace);
+         },
+         "One%Three"},
+        {"Delete on an empty line", "One#%Three",
+         [&] {
+             at(4);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         },
+         "One#Three"},
+        {"Delete at the end of a line", "One#Two%Three#Four",
+         [&] {
+             at(7);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         },
+         "One#TwoThree#Four"},
+        {"Delete at the end of the first line", "One#Two%Three",
+         [&] {
+             at(3);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         },
+         "OneTwo%Three"},
+        {"a selection across several lines", "One#Two%Three#Four%Five",
+         [&] {
+             select(2, 16);
+             QTest::keyClick(&memo, Qt::Key_Delete);
+         },
+         "Onur%Five"},
+        {"whole lines typed over", "One#Two%Three#Four",
+         [&] {
+             select(4, 14);
+             QTest::keyClicks(&memo, "x");
+         },
+         "One#xFour"},
+    };
+    const std::pair<QString, QString> kinds[] = {
+        {QChar(QChar::ParagraphSeparator), "\n"},
+        {"\n", QChar(QChar::ParagraphSeparator)},
+        {QChar(QChar::ParagraphSeparator), "\r\n"},
+        {"\r\n", QChar(QChar::ParagraphSeparator)},
+        {QChar(QChar::ParagraphSeparator), "\r"},
+        {"\r", QChar(QChar::ParagraphSeparator)},
+        {QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)},
+        {QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)},
+        {"\r\n", "\r"},
+        {"\n", "\r"},
+    };
+    for (const auto& [first, second] : kinds) {
+        const auto with = [&](const QString& text) {
+            return QString(text).replace('#', first).replace('%', second);
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", breaks " + Visible(first) + " and " + Visible(second));
+            memo.ShowStoredText(with(row.given));
+            row.edit();
+            EXPECT_EQ(Visible(memo.StoredText()), Visible(with(row.stored)));
+            memo.undo();
+            EXPECT_EQ(Visible(memo.StoredText()), Visible(with(row.given))) << "undone";
+            memo.redo();
+            EXPECT_EQ(Visible(memo.StoredText()), Visible(with(row.stored))) << "done again";
         }
     }
 }

@@ -608,7 +608,8 @@ TEST_F(DriverEditorTest, ACommentTakenBackIsTheTextItWasShownPlusWhatWasTyped) {
 }
 
 // Separators kept in a comment stay through the edits that leave them be, down to the bytes
-// saved; a break the user makes is the file's line break. '#' in a row stands for the separator.
+// saved, beside line breaks too; a break the user makes is the file's line break. '#' in a row
+// stands for the separator.
 TEST_F(DriverEditorTest, ACommentKeepsItsSeparatorsThroughEditsBesideThem) {
     auto* comment = editor->findChild<TFlatMemo*>("memoComment");
     const auto at = [comment](int position) {
@@ -656,6 +657,28 @@ TEST_F(DriverEditorTest, ACommentKeepsItsSeparatorsThroughEditsBesideThem) {
              insertion.endEditBlock();
          },
          "One##word Three"},
+        {"a line deleted with the line break after it", "One#Two\xA4Three",
+         [&] {
+             at(5);
+             QTest::keyClick(comment, Qt::Key_Home);
+             QTest::keyClick(comment, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(comment, Qt::Key_Delete);
+         },
+         "One#Three"},
+        {"a line deleted with the separator after it", "One\xA4Two#Three",
+         [&] {
+             at(5);
+             QTest::keyClick(comment, Qt::Key_Home);
+             QTest::keyClick(comment, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(comment, Qt::Key_Delete);
+         },
+         "One\xA4Three"},
+        {"Backspace after an empty line between a separator and a line break", "One#\xA4Three",
+         [&] {
+             at(5);
+             QTest::keyClick(comment, Qt::Key_Backspace);
+         },
+         "One#Three"},
     };
     const std::filesystem::path file = drivers / "kept.bvd";
     const std::filesystem::path saved = drivers / "saved.bvd";
