@@ -228,7 +228,7 @@ TfrmDriverEditor::TfrmDriverEditor(QWidget* parent)
             m_Helper->AddInteger(*m_NumVCField, &m_Driver.Data.numVC);
         }
     }
-    m_NumVCField->OnCommit = [this] { VoiceCoilsCommitted(); };
+    m_NumVCField->OnCommit = [this] { return VoiceCoilsCommitted(); };
 
     for (TFlatEdit* edit : {m_Manufacturer, m_Brand, m_Model, m_User})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_Changed = true; });
@@ -279,7 +279,7 @@ void TfrmDriverEditor::BuildFields() {
     }
     for (TBoundField& field : m_Fields) {
         TBoundField* bound = &field;
-        field.field->OnCommit = [this, bound] { FieldCommitted(*bound); };
+        field.field->OnCommit = [this, bound] { return FieldCommitted(*bound); };
         if (field.label != nullptr)
             connect(field.label, &TUnitLabel::clicked, this, [this, bound] { UnitLabelClick(*bound); });
     }
@@ -465,12 +465,14 @@ bool TfrmDriverEditor::JudgeVoiceCoils() {
 
 // --- handlers -------------------------------------------------------------------------------
 
-void TfrmDriverEditor::FieldCommitted(TBoundField& field) {
+bool TfrmDriverEditor::FieldCommitted(TBoundField& field) {
     if (m_ShowAll)
-        return;
-    if (JudgeEntry(field)) {
+        return true;
+    bool taken = JudgeEntry(field);
+    if (taken) {
         const TUnitHelper::TCommitResult result = m_Helper->Commit(*field.field);
-        if (result == TUnitHelper::TCommitResult::Rejected)
+        taken = result != TUnitHelper::TCommitResult::Rejected;
+        if (!taken)
             platform::AppDialogs().MessageDlg(CantConvertMessage, platform::MessageKind::Error,
                                               platform::ButtonOk);
         else if (result == TUnitHelper::TCommitResult::Accepted)
@@ -479,20 +481,24 @@ void TfrmDriverEditor::FieldCommitted(TBoundField& field) {
     // Leaving a field derives again even when its text did not change.
     if (field.binding->recalculates)
         CalculateUnknowns();
+    return taken;
 }
 
-void TfrmDriverEditor::VoiceCoilsCommitted() {
+bool TfrmDriverEditor::VoiceCoilsCommitted() {
     if (m_ShowAll)
-        return;
-    if (JudgeVoiceCoils()) {
+        return true;
+    bool taken = JudgeVoiceCoils();
+    if (taken) {
         const TUnitHelper::TCommitResult result = m_Helper->Commit(*m_NumVCField);
-        if (result == TUnitHelper::TCommitResult::Rejected)
+        taken = result != TUnitHelper::TCommitResult::Rejected;
+        if (!taken)
             platform::AppDialogs().MessageDlg("The number of voice coils must be a whole number.",
                                               platform::MessageKind::Error, platform::ButtonOk);
         else if (result == TUnitHelper::TCommitResult::Accepted)
             m_Changed = true;
     }
     CalculateUnknowns();
+    return taken;
 }
 
 void TfrmDriverEditor::UnitLabelClick(TBoundField& field) {

@@ -235,7 +235,7 @@ QLineEdit* TfrmProject::AddField(const QString& name, TProjectField rule, double
     auto field = std::make_unique<TUnitWidgetField>(edit, kind);
     TUnitWidgetField* raw = field.get();
     field->EnableStepKeys(stepKeys);
-    field->OnCommit = [this, raw, rule, value] { FieldCommitted(raw, rule, value); };
+    field->OnCommit = [this, raw, rule, value] { return FieldCommitted(raw, rule, value); };
     if (stepKeys)
         field->OnStep = [this, raw, rule, value](bool up) { FieldStepped(raw, rule, value, up); };
     TUnitWidgetField* labelField = nullptr;
@@ -350,7 +350,7 @@ QWidget* TfrmProject::BuildDriverTab() {
     {
         auto field = std::make_unique<TUnitWidgetField>(drivers, 0);
         TUnitWidgetField* raw = field.get();
-        field->OnCommit = [this, raw] { IntegerCommitted(raw, TProjectField::Drivers, &box.Nd); };
+        field->OnCommit = [this, raw] { return IntegerCommitted(raw, TProjectField::Drivers, &box.Nd); };
         m_Helper->AddInteger(*raw, &box.Nd);
         m_Fields.push_back(std::move(field));
     }
@@ -424,7 +424,7 @@ QWidget* TfrmProject::BuildRadiatorTab() {
     {
         auto field = std::make_unique<TUnitWidgetField>(count, 0);
         TUnitWidgetField* raw = field.get();
-        field->OnCommit = [this, raw] { IntegerCommitted(raw, TProjectField::NumOfPR, &box.Npr); };
+        field->OnCommit = [this, raw] { return IntegerCommitted(raw, TProjectField::NumOfPR, &box.Npr); };
         m_Helper->AddInteger(*raw, &box.Npr);
         m_Fields.push_back(std::move(field));
     }
@@ -524,7 +524,7 @@ QWidget* TfrmProject::BuildVentsTab() {
             auto field = std::make_unique<TUnitWidgetField>(count, 0);
             TUnitWidgetField* raw = field.get();
             field->OnCommit = [this, raw, rear, &data] {
-                IntegerCommitted(raw, rear ? TProjectField::RVents : TProjectField::FVents, &data.Num);
+                return IntegerCommitted(raw, rear ? TProjectField::RVents : TProjectField::FVents, &data.Num);
             };
             m_Helper->AddInteger(*raw, &data.Num);
             m_Fields.push_back(std::move(field));
@@ -551,7 +551,7 @@ QWidget* TfrmProject::BuildVentsTab() {
             combo->setMinimumWidth(combo->fontMetrics().horizontalAdvance("000000.00") + 30);
             auto field = std::make_unique<TUnitWidgetField>(combo, qkLength);
             TUnitWidgetField* raw = field.get();
-            field->OnCommit = [this, raw, rule, value] { FieldCommitted(raw, rule, value); };
+            field->OnCommit = [this, raw, rule, value] { return FieldCommitted(raw, rule, value); };
             m_Helper->AddFloatNoState(*raw, value);
             m_Fields.push_back(std::move(field));
             (void)rear;
@@ -1032,17 +1032,17 @@ void TfrmProject::DrawLocks() {
 
 // --- edits -------------------------------------------------------------------------------
 
-void TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value) {
+bool TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value) {
     if (loading)
-        return;
+        return true;
     const double old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
         Message("Can't convert floating point number", platform::MessageKind::Error);
-        return;
+        return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
-        return;
+        return true;
     const double typed = *value;
     *value = old;
     const TChangeResult result = ApplyChange(rule, typed);
@@ -1057,6 +1057,7 @@ void TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, do
             Message(chamber);
     }
     ApplyResult(result);
+    return result != TChangeResult::Refused;
 }
 
 void TfrmProject::FieldStepped(TUnitWidgetField* field, TProjectField rule, double* value, bool up) {
@@ -1076,18 +1077,18 @@ void TfrmProject::FieldStepped(TUnitWidgetField* field, TProjectField rule, doub
     ApplyResult(result);
 }
 
-void TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value) {
+bool TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value) {
     if (loading)
-        return;
+        return true;
     const std::int32_t old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
         field->SetText(std::to_string(*value));
         Message(CountRefusal(rule));
-        return;
+        return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
-        return;
+        return true;
     const std::int32_t typed = *value;
     *value = old;
     const TChangeResult result = ApplyChange(rule, typed);
@@ -1097,6 +1098,7 @@ void TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
         Message(CountRefusal(rule));
     }
     ApplyResult(result);
+    return result != TChangeResult::Refused;
 }
 
 void TfrmProject::ApplyResult(TChangeResult result) {
@@ -1113,9 +1115,9 @@ void TfrmProject::ApplyResult(TChangeResult result) {
     }
 }
 
-void TfrmProject::EndCorrectionChosen(bool rear) {
+bool TfrmProject::EndCorrectionChosen(bool rear) {
     if (loading)
-        return;
+        return true;
     auto* combo = qobject_cast<QComboBox*>(Control(rear ? "RSEndCorrection" : "FSEndCorrection"));
     const QString text = combo->currentText();
     double factor = 0;
@@ -1128,12 +1130,13 @@ void TfrmProject::EndCorrectionChosen(bool rear) {
     const TProjectField rule = rear ? TProjectField::REndCorrection : TProjectField::FEndCorrection;
     if (factor == FieldValue(rule)) {
         WriteFields();
-        return;
+        return true;
     }
     const TChangeResult result = ApplyChange(rule, factor);
     if (combo->lineEdit() != nullptr)
         combo->lineEdit()->setModified(false);
     ApplyResult(result);
+    return result != TChangeResult::Refused;
 }
 
 void TfrmProject::colorPanelClick() {

@@ -139,11 +139,13 @@ private:
     QLineEdit* FieldRow(QGridLayout* grid, const QString& caption, const QString& name, TProjectField rule,
                         double* value, int kind, const QString& unitLabelName, bool stepKeys);
     QLabel* MakeUnitLabel(const QString& name, TUnitWidgetField* field);
-    void FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value);
+    // A field's entry judged by its change rule; false when it was refused (the last valid value
+    // shown again).
+    bool FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value);
     void FieldStepped(TUnitWidgetField* field, TProjectField rule, double* value, bool up);
-    void IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value);
+    bool IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value);
     void ApplyResult(TChangeResult result);
-    void EndCorrectionChosen(bool rear);
+    bool EndCorrectionChosen(bool rear);
     void ShowEndCorrections();
     void ShowVentShapes();
     void ShowBoxType();

@@ -127,9 +127,8 @@ QWidget* TUnitWidgetField::TextWidget() const {
     return edit != nullptr ? edit : m_Widget.data();
 }
 
-void TUnitWidgetField::Commit() {
-    if (OnCommit)
-        OnCommit();
+bool TUnitWidgetField::Commit() {
+    return !OnCommit || OnCommit();
 }
 
 bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
@@ -159,4 +158,16 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CommitEntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields) {
+    const QWidget* focus = window.focusWidget();
+    if (focus == nullptr)
+        return true;
+    for (TUnitWidgetField* field : fields) {
+        const QWidget* widget = field->Widget();
+        if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus)))
+            return !field->Modified() || field->Commit();
+    }
+    return true;
 }
