@@ -583,6 +583,8 @@ void TfrmDriverEditor::btnSaveClick() {
                                           platform::MessageKind::Error, platform::ButtonOk);
         return;
     }
+    // Every typed number went into the saved driver: none is left to take again as a change.
+    m_Helper->SetModified(false);
     m_Changed = false;
     DriverDatabase.DatabaseChanged();
 }
@@ -627,7 +629,22 @@ void TfrmDriverEditor::btnCloseClick() {
     close();
 }
 
+bool TfrmDriverEditor::TakeEntryInProgress() {
+    std::vector<TUnitWidgetField*> fields;
+    fields.reserve(m_Fields.size() + 1);
+    for (const TBoundField& field : m_Fields)
+        fields.push_back(field.field);
+    fields.push_back(m_NumVCField);
+    return CommitEntryInProgress(*this, fields);
+}
+
 void TfrmDriverEditor::closeEvent(QCloseEvent* event) {
+    // A number typed and not yet entered is a change to ask about, or a refusal that keeps the
+    // window open.
+    if (!TakeEntryInProgress()) {
+        event->ignore();
+        return;
+    }
     if (m_Changed) {
         const platform::MessageButton answer = platform::AppDialogs().MessageDlg(
             "The driver has not been saved. Save it now?", platform::MessageKind::Confirmation,

@@ -84,6 +84,9 @@ private:
     // the text was refused.
     bool FieldCommitted(TBoundField& field);
     bool VoiceCoilsCommitted();
+    // Closing takes the entry in progress first, as leaving its field would; false when the
+    // field refused it.
+    bool TakeEntryInProgress();
     void UnitLabelClick(TBoundField& field);
     bool JudgeEntry(TBoundField& field);
     bool JudgeVoiceCoils();

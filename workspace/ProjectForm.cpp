@@ -1352,7 +1352,27 @@ bool TfrmProject::Modified() const {
     return modified || m_Helper->Modified();
 }
 
+bool TfrmProject::TakeEntryInProgress() {
+    // A typed end-correction factor is an entry as typed numbers are.
+    const QWidget* focus = focusWidget();
+    for (const bool rear : {true, false}) {
+        auto* combo = qobject_cast<QComboBox*>(Control(rear ? "RSEndCorrection" : "FSEndCorrection"));
+        if (focus != nullptr && (focus == combo || combo->isAncestorOf(focus)) &&
+            combo->lineEdit() != nullptr && combo->lineEdit()->isModified())
+            return EndCorrectionChosen(rear);
+    }
+    std::vector<TUnitWidgetField*> fields;
+    fields.reserve(m_Fields.size());
+    for (const std::unique_ptr<TUnitWidgetField>& field : m_Fields)
+        fields.push_back(field.get());
+    return CommitEntryInProgress(*this, fields);
+}
+
 bool TfrmProject::SaveClick() {
+    return TakeEntryInProgress() && SaveToChosenFile();
+}
+
+bool TfrmProject::SaveToChosenFile() {
     platform::FileRequest request;
     request.title = "Save project...";
     request.filters = {{"Borvik projects", {"*.bvp"}}};
@@ -1373,6 +1393,7 @@ bool TfrmProject::SaveClick() {
         Message("The project could not be saved: " + result.error, platform::MessageKind::Error);
         return false;
     }
+    // Every entry was taken before the save: the fields hold what the file holds.
     m_Helper->SetModified(false);
     ShowProjectInfo();
     return true;
@@ -1383,13 +1404,15 @@ bool TfrmProject::SaveProject() {
 }
 
 bool TfrmProject::CloseQuery() {
+    if (!TakeEntryInProgress())
+        return false;
     if (!Modified())
         return true;
     const platform::MessageButton answer = platform::AppDialogs().MessageDlg(
         "Your project has changed, do you want to save?", platform::MessageKind::Confirmation,
         platform::ButtonYes | platform::ButtonNo | platform::ButtonCancel);
     // A save that fails or is cancelled keeps the window and its changes.
-    return answer == platform::ButtonNo || (answer == platform::ButtonYes && SaveProject());
+    return answer == platform::ButtonNo || (answer == platform::ButtonYes && SaveToChosenFile());
 }
 
 void TfrmProject::closeEvent(QCloseEvent* event) {

@@ -68,7 +68,8 @@ public:
     // Every record into its field (the focused field keeps its text).
     void WriteFields();
 
-    // The "Save" button: the save dialog, then the file. False when nothing was saved.
+    // The "Save" button: the entry in progress, the save dialog, then the file. False when
+    // nothing was saved.
     bool SaveClick();
 
     // The embedded driver-parameter panel.
@@ -157,6 +158,10 @@ private:
     void colorPanelClick();
     void SnapParentToGrid();
     void RefreshCaption();
+    // Save, close and quit take the entry in progress first, as leaving its field would; false
+    // when the field refused it, which stops the action.
+    bool TakeEntryInProgress();
+    bool SaveToChosenFile();
     void MarkChanged() { modified = true; }
 
     std::unique_ptr<TUnitHelper> m_Helper;
