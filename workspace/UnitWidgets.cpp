@@ -28,6 +28,10 @@ TUnitWidgetField::TUnitWidgetField(QWidget* widget, int kind, QObject* parent)
     if (QLineEdit* edit = EditOf(widget)) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::returnPressed, this, &TUnitWidgetField::Commit);
+        // A list's completion writes the rest of an item into its edit, which clears the edit's
+        // own mark of the typing: the field keeps it.
+        if (widget != edit)
+            connect(edit, &QLineEdit::textEdited, this, [this] { m_Typed = true; });
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->installEventFilter(this);
@@ -67,6 +71,7 @@ void TUnitWidgetField::SetText(const std::string& text) {
     if (m_Widget == nullptr)
         return;
     m_Chosen = false;
+    m_Typed = false;
     const QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(m_Widget.data())) {
         edit->setText(value);
@@ -88,7 +93,7 @@ bool TUnitWidgetField::Focused() const {
 
 bool TUnitWidgetField::Modified() const {
     QLineEdit* edit = m_Widget != nullptr ? EditOf(m_Widget) : nullptr;
-    return m_Chosen || (edit != nullptr && edit->isModified());
+    return m_Chosen || m_Typed || (edit != nullptr && edit->isModified());
 }
 
 void TUnitWidgetField::SetModified(bool modified) {
@@ -97,6 +102,7 @@ void TUnitWidgetField::SetModified(bool modified) {
         edit->setModified(modified);
     // A list without an edit keeps the user's choice here.
     m_Chosen = modified && edit == nullptr && qobject_cast<QComboBox*>(m_Widget.data()) != nullptr;
+    m_Typed = m_Typed && modified;
 }
 
 void TUnitWidgetField::ShowState(char letter) {

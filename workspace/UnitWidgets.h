@@ -57,6 +57,7 @@ private:
     int m_Kind;
     bool m_StepKeys = false;
     bool m_Chosen = false; // a list without an edit: the user chose an item
+    bool m_Typed = false;  // a list with an edit: the user typed into it
 };
 
 // Save, close and quit take the entry in progress first, as leaving its field would: the field of

@@ -177,6 +177,7 @@ TEST_F(UnitWidgetsTest, TheEntryInProgressIsTheTypedTextWhereTheWindowsKeyboardI
     struct Case {
         const char* name;
         const char* typedInto; // null: the keyboard is put there, nothing typed
+        const char* text;
         Then then;
         bool refuses;
         int editCommits;
@@ -184,12 +185,14 @@ TEST_F(UnitWidgetsTest, TheEntryInProgressIsTheTypedTextWhereTheWindowsKeyboardI
         bool taken;
     };
     const Case cases[] = {
-        {"typed into the edit", "edit", Then::Stay, false, 1, 0, true},
-        {"typed into the combo box", "combo", Then::Stay, false, 0, 1, true},
-        {"refused", "edit", Then::Stay, true, 1, 0, false},
-        {"nothing typed", nullptr, Then::Stay, false, 0, 0, true},
-        {"another window has the keyboard", "edit", Then::OtherWindow, false, 1, 0, true},
-        {"refused while another window has it", "combo", Then::OtherWindow, true, 0, 1, false},
+        {"typed into the edit", "edit", "5", Then::Stay, false, 1, 0, true},
+        {"typed into the combo box", "combo", "5", Then::Stay, false, 0, 1, true},
+        // The list completes what is typed to its item "3", which is still the user's typing.
+        {"typed an item of the combo box", "combo", "3", Then::Stay, false, 0, 1, true},
+        {"refused", "edit", "5", Then::Stay, true, 1, 0, false},
+        {"nothing typed", nullptr, "", Then::Stay, false, 0, 0, true},
+        {"another window has the keyboard", "edit", "5", Then::OtherWindow, false, 1, 0, true},
+        {"refused while another window has it", "combo", "5", Then::OtherWindow, true, 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +203,8 @@ TEST_F(UnitWidgetsTest, TheEntryInProgressIsTheTypedTextWhereTheWindowsKeyboardI
         auto* combo = new QComboBox(window);
         combo->setObjectName("RSDia");
         combo->setEditable(true);
+        combo->addItems({"1", "2", "3"});
+        combo->setCurrentIndex(0);
         auto* other = new QLineEdit(&top);
         auto* layout = new QVBoxLayout(&top);
         layout->addWidget(window);
@@ -226,8 +231,11 @@ TEST_F(UnitWidgetsTest, TheEntryInProgressIsTheTypedTextWhereTheWindowsKeyboardI
         ASSERT_TRUE(QTest::qWaitFor([into] { return into->hasFocus(); }, kWaitLimit));
         // Only what follows counts: the window gave the keyboard to its first field when shown.
         editCommits = comboCommits = 0;
-        if (c.typedInto != nullptr)
-            QTest::keyClicks(into == combo ? static_cast<QWidget*>(combo->lineEdit()) : into, "5");
+        if (c.typedInto != nullptr) {
+            QLineEdit* typing = into == combo ? combo->lineEdit() : edit;
+            typing->selectAll();
+            QTest::keyClicks(typing, c.text);
+        }
         if (c.then == Then::OtherWindow) {
             // The keyboard goes where no exit is judged, as to another window.
             other->setFocus(Qt::ActiveWindowFocusReason);
