@@ -430,6 +430,49 @@ TEST_P(ProjectTakenEntryTest, ARefusedValueGetsItsMessageAndStopsTheAction) {
     EXPECT_EQ(after.str(), before);
 }
 
+// Every kind of field of the project window gives its typed value to Ctrl+S: numbers, counts and
+// sizes typed into lists, and an end-correction factor.
+TEST_F(TakenEntryTest, EveryKindOfProjectFieldGivesItsTypedValueToTheSave) {
+    struct Case {
+        int tab;
+        const char* control;
+        const char* typed;
+        const char* section;
+        const char* key;
+        double saved;
+    };
+    const Case cases[] = {
+        {2, "ReVolume", "0.06", "Box", "Vr", 0.06},
+        {0, "sDrivers", "3", "Box", "Nd", 3},
+        {3, "RSDia", "0.09", "VentRear", "dia1", 0.09},
+        {3, "RSEndCorrection", "0.7", "VentRear", "endcorrection", 0.7},
+        {5, "edPower", "2.5", "SignalSource", "P", 2.5},
+    };
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    ActivateMain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        project->Tabs()->setCurrentIndex(c.tab);
+        QWidget* control = project->Control(c.control);
+        ASSERT_NE(control, nullptr);
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            edit = combo->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, platformtest::kWaitLimit));
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        dialogs.saveAnswers.push_back(file.string());
+        Press(EndingKey::Save);
+        ASSERT_FALSE(dialogs.saves.empty());
+        dialogs.saves.clear();
+        EXPECT_DOUBLE_EQ(std::stod(platform::IniFile(file).ReadString(c.section, c.key, "none")), c.saved);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, ProjectTakenEntryTest,
                          ::testing::Values(Ending{"CtrlS", EndingKey::Save},
                                            Ending{"CtrlF4", EndingKey::Close},
