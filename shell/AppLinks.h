@@ -53,12 +53,13 @@ public:
     virtual bool LoadProjectFile(const QString& fileName, QString& error) = 0;
     // mode 1: a new project (from the wizard), 0: an opened project.
     virtual void StartNow(int mode) = 0;
-    // Saves; false when nothing was saved (failed or cancelled), the project stays changed.
+    // Saves, taking the value still being typed first; false when nothing was saved (refused,
+    // failed or cancelled), the project stays changed.
     virtual bool SaveProject() = 0;
     virtual bool Modified() const = 0;
-    // The question closing the window asks: about unsaved changes, saving on Yes. True when the
-    // window may close (nothing changed, No, or saved); false on Cancel or a save that did not
-    // happen.
+    // The question closing the window asks: about unsaved changes, the value still being typed
+    // taken first, saving on Yes. True when the window may close (nothing changed, No, or saved);
+    // false on Cancel, a typed value refused or a save that did not happen.
     virtual bool CloseQuery() { return true; }
     // The question was answered already: the window's next close asks nothing.
     virtual void CloseAnswered() {}

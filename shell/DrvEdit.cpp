@@ -228,7 +228,7 @@ TfrmDriverEditor::TfrmDriverEditor(QWidget* parent)
             m_Helper->AddInteger(*m_NumVCField, &m_Driver.Data.numVC);
         }
     }
-    m_NumVCField->OnCommit = [this] { VoiceCoilsCommitted(); };
+    m_NumVCField->OnCommit = [this] { return VoiceCoilsCommitted(); };
 
     for (TFlatEdit* edit : {m_Manufacturer, m_Brand, m_Model, m_User})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_Changed = true; });
@@ -279,7 +279,7 @@ void TfrmDriverEditor::BuildFields() {
     }
     for (TBoundField& field : m_Fields) {
         TBoundField* bound = &field;
-        field.field->OnCommit = [this, bound] { FieldCommitted(*bound); };
+        field.field->OnCommit = [this, bound] { return FieldCommitted(*bound); };
         if (field.label != nullptr)
             connect(field.label, &TUnitLabel::clicked, this, [this, bound] { UnitLabelClick(*bound); });
     }
@@ -465,12 +465,14 @@ bool TfrmDriverEditor::JudgeVoiceCoils() {
 
 // --- handlers -------------------------------------------------------------------------------
 
-void TfrmDriverEditor::FieldCommitted(TBoundField& field) {
+bool TfrmDriverEditor::FieldCommitted(TBoundField& field) {
     if (m_ShowAll)
-        return;
-    if (JudgeEntry(field)) {
+        return true;
+    bool taken = JudgeEntry(field);
+    if (taken) {
         const TUnitHelper::TCommitResult result = m_Helper->Commit(*field.field);
-        if (result == TUnitHelper::TCommitResult::Rejected)
+        taken = result != TUnitHelper::TCommitResult::Rejected;
+        if (!taken)
             platform::AppDialogs().MessageDlg(CantConvertMessage, platform::MessageKind::Error,
                                               platform::ButtonOk);
         else if (result == TUnitHelper::TCommitResult::Accepted)
@@ -479,20 +481,24 @@ void TfrmDriverEditor::FieldCommitted(TBoundField& field) {
     // Leaving a field derives again even when its text did not change.
     if (field.binding->recalculates)
         CalculateUnknowns();
+    return taken;
 }
 
-void TfrmDriverEditor::VoiceCoilsCommitted() {
+bool TfrmDriverEditor::VoiceCoilsCommitted() {
     if (m_ShowAll)
-        return;
-    if (JudgeVoiceCoils()) {
+        return true;
+    bool taken = JudgeVoiceCoils();
+    if (taken) {
         const TUnitHelper::TCommitResult result = m_Helper->Commit(*m_NumVCField);
-        if (result == TUnitHelper::TCommitResult::Rejected)
+        taken = result != TUnitHelper::TCommitResult::Rejected;
+        if (!taken)
             platform::AppDialogs().MessageDlg("The number of voice coils must be a whole number.",
                                               platform::MessageKind::Error, platform::ButtonOk);
         else if (result == TUnitHelper::TCommitResult::Accepted)
             m_Changed = true;
     }
     CalculateUnknowns();
+    return taken;
 }
 
 void TfrmDriverEditor::UnitLabelClick(TBoundField& field) {
@@ -577,6 +583,8 @@ void TfrmDriverEditor::btnSaveClick() {
                                           platform::MessageKind::Error, platform::ButtonOk);
         return;
     }
+    // Every typed number went into the saved driver: none is left to take again as a change.
+    m_Helper->SetModified(false);
     m_Changed = false;
     DriverDatabase.DatabaseChanged();
 }
@@ -621,7 +629,22 @@ void TfrmDriverEditor::btnCloseClick() {
     close();
 }
 
+bool TfrmDriverEditor::TakeEntryInProgress() {
+    std::vector<TUnitWidgetField*> fields;
+    fields.reserve(m_Fields.size() + 1);
+    for (const TBoundField& field : m_Fields)
+        fields.push_back(field.field);
+    fields.push_back(m_NumVCField);
+    return CommitEntryInProgress(*this, fields);
+}
+
 void TfrmDriverEditor::closeEvent(QCloseEvent* event) {
+    // A number typed and not yet entered is a change to ask about, or a refusal that keeps the
+    // window open.
+    if (!TakeEntryInProgress()) {
+        event->ignore();
+        return;
+    }
     if (m_Changed) {
         const platform::MessageButton answer = platform::AppDialogs().MessageDlg(
             "The driver has not been saved. Save it now?", platform::MessageKind::Confirmation,

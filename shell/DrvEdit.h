@@ -80,9 +80,13 @@ private:
     QWidget* BuildGeneralPage();
     using TExtraRow = std::pair<QString, QWidget*>;
     QWidget* BuildFieldPage(int page, int columns, const std::vector<TExtraRow>& extra);
-    // Leaving an edit (or Enter): judge its text, then derive when it recalculates.
-    void FieldCommitted(TBoundField& field);
-    void VoiceCoilsCommitted();
+    // Leaving an edit (or Enter): judge its text, then derive when it recalculates. False when
+    // the text was refused.
+    bool FieldCommitted(TBoundField& field);
+    bool VoiceCoilsCommitted();
+    // Closing takes the entry in progress first, as leaving its field would; false when the
+    // field refused it.
+    bool TakeEntryInProgress();
     void UnitLabelClick(TBoundField& field);
     bool JudgeEntry(TBoundField& field);
     bool JudgeVoiceCoils();

@@ -335,7 +335,7 @@ TfrmFilterEditor::TfrmFilterEditor(QWidget* parent)
         grid->addWidget(m_Edits[slot], row + 2, 1);
         grid->addWidget(m_Units[slot], row + 2, 2);
         m_Fields[slot] = new TUnitWidgetField(m_Edits[slot], qkNone, this);
-        m_Fields[slot]->OnCommit = [this, row] { FieldCommitted(row); };
+        m_Fields[slot]->OnCommit = [this, row] { return FieldCommitted(row); };
         m_Helper->AddFloatNoState(*m_Fields[slot], &m_Par[slot]);
     }
     grid->setColumnStretch(1, 1);
@@ -450,16 +450,19 @@ void TfrmFilterEditor::ShowValues() {
     }
 }
 
-void TfrmFilterEditor::FieldCommitted(int row) {
+bool TfrmFilterEditor::FieldCommitted(int row) {
     const auto slot = static_cast<std::size_t>(row);
     const TUnitHelper::TCommitResult result = m_Helper->Commit(*m_Fields[slot]);
     if (result == TUnitHelper::TCommitResult::Rejected) {
         Tell(CantConvertMessage, platform::MessageKind::Error);
-    } else if (result == TUnitHelper::TCommitResult::Accepted) {
+        return false;
+    }
+    if (result == TUnitHelper::TCommitResult::Accepted) {
         // Kept as the project file keeps it, so that a reload gives what the editor holds.
         m_Par[slot] = StoredFilterFields(m_Kind, m_Par)[slot];
         m_Dirty = true;
     }
+    return true;
 }
 
 void TfrmFilterEditor::cbTypeChange(int index) {

@@ -132,7 +132,8 @@ private:
     void SetLabels(const TFilterBase& filter);
     // The fields show their values; the order as the whole number the filter takes.
     void ShowValues();
-    void FieldCommitted(int row);
+    // False when the text was refused.
+    bool FieldCommitted(int row);
     void HostGone();
 
     IFilterEditorHost* m_Host = nullptr;

@@ -541,8 +541,10 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
             });
         }
         field->OnCommit = [this, field] {
-            if (m_Helper->Commit(*field) == TUnitHelper::TCommitResult::Rejected)
-                Tell(this, CantConvertMessage, platform::MessageKind::Error);
+            if (m_Helper->Commit(*field) != TUnitHelper::TCommitResult::Rejected)
+                return true;
+            Tell(this, CantConvertMessage, platform::MessageKind::Error);
+            return false;
         };
         m_Helper->AddFloatNoState(*field, &(m_Radiator.*item.value), labelField);
         ++line;

@@ -225,7 +225,7 @@ QLineEdit* TfrmProject::AddField(const QString& name, TProjectField rule, double
     auto field = std::make_unique<TUnitWidgetField>(edit, kind);
     TUnitWidgetField* raw = field.get();
     field->EnableStepKeys(stepKeys);
-    field->OnCommit = [this, raw, rule, value] { FieldCommitted(raw, rule, value); };
+    field->OnCommit = [this, raw, rule, value] { return FieldCommitted(raw, rule, value); };
     if (stepKeys)
         field->OnStep = [this, raw, rule, value](bool up) { FieldStepped(raw, rule, value, up); };
     TUnitWidgetField* labelField = nullptr;
@@ -343,7 +343,7 @@ QWidget* TfrmProject::BuildDriverTab() {
     {
         auto field = std::make_unique<TUnitWidgetField>(drivers, 0);
         TUnitWidgetField* raw = field.get();
-        field->OnCommit = [this, raw] { IntegerCommitted(raw, TProjectField::Drivers, &box.Nd); };
+        field->OnCommit = [this, raw] { return IntegerCommitted(raw, TProjectField::Drivers, &box.Nd); };
         m_Helper->AddInteger(*raw, &box.Nd);
         m_Fields.push_back(std::move(field));
     }
@@ -417,7 +417,7 @@ QWidget* TfrmProject::BuildRadiatorTab() {
     {
         auto field = std::make_unique<TUnitWidgetField>(count, 0);
         TUnitWidgetField* raw = field.get();
-        field->OnCommit = [this, raw] { IntegerCommitted(raw, TProjectField::NumOfPR, &box.Npr); };
+        field->OnCommit = [this, raw] { return IntegerCommitted(raw, TProjectField::NumOfPR, &box.Npr); };
         m_Helper->AddInteger(*raw, &box.Npr);
         m_Fields.push_back(std::move(field));
     }
@@ -517,7 +517,7 @@ QWidget* TfrmProject::BuildVentsTab() {
             auto field = std::make_unique<TUnitWidgetField>(count, 0);
             TUnitWidgetField* raw = field.get();
             field->OnCommit = [this, raw, rear, &data] {
-                IntegerCommitted(raw, rear ? TProjectField::RVents : TProjectField::FVents, &data.Num);
+                return IntegerCommitted(raw, rear ? TProjectField::RVents : TProjectField::FVents, &data.Num);
             };
             m_Helper->AddInteger(*raw, &data.Num);
             m_Fields.push_back(std::move(field));
@@ -544,7 +544,7 @@ QWidget* TfrmProject::BuildVentsTab() {
             combo->setMinimumWidth(combo->fontMetrics().horizontalAdvance("000000.00") + 30);
             auto field = std::make_unique<TUnitWidgetField>(combo, qkLength);
             TUnitWidgetField* raw = field.get();
-            field->OnCommit = [this, raw, rule, value] { FieldCommitted(raw, rule, value); };
+            field->OnCommit = [this, raw, rule, value] { return FieldCommitted(raw, rule, value); };
             m_Helper->AddFloatNoState(*raw, value);
             m_Fields.push_back(std::move(field));
             (void)rear;
@@ -1026,17 +1026,17 @@ void TfrmProject::DrawLocks() {
 
 // --- edits -------------------------------------------------------------------------------
 
-void TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value) {
+bool TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value) {
     if (loading)
-        return;
+        return true;
     const double old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
         Message("Can't convert floating point number", platform::MessageKind::Error);
-        return;
+        return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
-        return;
+        return true;
     const double typed = *value;
     *value = old;
     const TChangeResult result = ApplyChange(rule, typed);
@@ -1052,6 +1052,7 @@ void TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, do
             Message(chamber);
     }
     ApplyResult(result);
+    return result != TChangeResult::Refused;
 }
 
 void TfrmProject::FieldStepped(TUnitWidgetField* field, TProjectField rule, double* value, bool up) {
@@ -1071,18 +1072,18 @@ void TfrmProject::FieldStepped(TUnitWidgetField* field, TProjectField rule, doub
     ApplyResult(result);
 }
 
-void TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value) {
+bool TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value) {
     if (loading)
-        return;
+        return true;
     const std::int32_t old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
         field->SetText(std::to_string(*value));
         Message(CountRefusal(rule));
-        return;
+        return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
-        return;
+        return true;
     const std::int32_t typed = *value;
     *value = old;
     const TChangeResult result = ApplyChange(rule, typed);
@@ -1092,6 +1093,7 @@ void TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
         Message(CountRefusal(rule));
     }
     ApplyResult(result);
+    return result != TChangeResult::Refused;
 }
 
 void TfrmProject::ApplyResult(TChangeResult result) {
@@ -1108,9 +1110,9 @@ void TfrmProject::ApplyResult(TChangeResult result) {
     }
 }
 
-void TfrmProject::EndCorrectionChosen(bool rear) {
+bool TfrmProject::EndCorrectionChosen(bool rear) {
     if (loading)
-        return;
+        return true;
     auto* combo = qobject_cast<QComboBox*>(Control(rear ? "RSEndCorrection" : "FSEndCorrection"));
     const QString text = combo->currentText();
     double factor = 0;
@@ -1123,12 +1125,13 @@ void TfrmProject::EndCorrectionChosen(bool rear) {
     const TProjectField rule = rear ? TProjectField::REndCorrection : TProjectField::FEndCorrection;
     if (factor == FieldValue(rule)) {
         WriteFields();
-        return;
+        return true;
     }
     const TChangeResult result = ApplyChange(rule, factor);
     if (combo->lineEdit() != nullptr)
         combo->lineEdit()->setModified(false);
     ApplyResult(result);
+    return result != TChangeResult::Refused;
 }
 
 void TfrmProject::colorPanelClick() {
@@ -1344,7 +1347,27 @@ bool TfrmProject::Modified() const {
     return modified || m_Helper->Modified();
 }
 
+bool TfrmProject::TakeEntryInProgress() {
+    // A typed end-correction factor is an entry as typed numbers are.
+    const QWidget* focus = focusWidget();
+    for (const bool rear : {true, false}) {
+        auto* combo = qobject_cast<QComboBox*>(Control(rear ? "RSEndCorrection" : "FSEndCorrection"));
+        if (focus != nullptr && (focus == combo || combo->isAncestorOf(focus)) &&
+            combo->lineEdit() != nullptr && combo->lineEdit()->isModified())
+            return EndCorrectionChosen(rear);
+    }
+    std::vector<TUnitWidgetField*> fields;
+    fields.reserve(m_Fields.size());
+    for (const std::unique_ptr<TUnitWidgetField>& field : m_Fields)
+        fields.push_back(field.get());
+    return CommitEntryInProgress(*this, fields);
+}
+
 bool TfrmProject::SaveClick() {
+    return TakeEntryInProgress() && SaveToChosenFile();
+}
+
+bool TfrmProject::SaveToChosenFile() {
     platform::FileRequest request;
     request.title = "Save project...";
     request.filters = {{"Borvik projects", {"*.bvp"}}};
@@ -1365,6 +1388,7 @@ bool TfrmProject::SaveClick() {
         Message("The project could not be saved: " + result.error, platform::MessageKind::Error);
         return false;
     }
+    // Every entry was taken before the save: the fields hold what the file holds.
     m_Helper->SetModified(false);
     ShowProjectInfo();
     return true;
@@ -1375,13 +1399,15 @@ bool TfrmProject::SaveProject() {
 }
 
 bool TfrmProject::CloseQuery() {
+    if (!TakeEntryInProgress())
+        return false;
     if (!Modified())
         return true;
     const platform::MessageButton answer = platform::AppDialogs().MessageDlg(
         "Your project has changed, do you want to save?", platform::MessageKind::Confirmation,
         platform::ButtonYes | platform::ButtonNo | platform::ButtonCancel);
     // A save that fails or is cancelled keeps the window and its changes.
-    return answer == platform::ButtonNo || (answer == platform::ButtonYes && SaveProject());
+    return answer == platform::ButtonNo || (answer == platform::ButtonYes && SaveToChosenFile());
 }
 
 void TfrmProject::closeEvent(QCloseEvent* event) {

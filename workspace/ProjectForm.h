@@ -69,7 +69,8 @@ public:
     // Every record into its field (the focused field keeps its text).
     void WriteFields();
 
-    // The "Save" button: the save dialog, then the file. False when nothing was saved.
+    // The "Save" button: the entry in progress, the save dialog, then the file. False when
+    // nothing was saved.
     bool SaveClick();
 
     // The embedded driver-parameter panel.
@@ -142,11 +143,13 @@ private:
     TUnitLabel* MakeUnitLabel(const QString& name, TUnitWidgetField* field);
     // The unit label of a vent's size: both size lists take the next unit.
     void SizeUnitClick(bool rear);
-    void FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value);
+    // A field's entry judged by its change rule; false when it was refused (the last valid value
+    // shown again).
+    bool FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value);
     void FieldStepped(TUnitWidgetField* field, TProjectField rule, double* value, bool up);
-    void IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value);
+    bool IntegerCommitted(TUnitWidgetField* field, TProjectField rule, std::int32_t* value);
     void ApplyResult(TChangeResult result);
-    void EndCorrectionChosen(bool rear);
+    bool EndCorrectionChosen(bool rear);
     void ShowEndCorrections();
     void ShowVentShapes();
     void ShowBoxType();
@@ -158,6 +161,10 @@ private:
     void colorPanelClick();
     void SnapParentToGrid();
     void RefreshCaption();
+    // Save, close and quit take the entry in progress first, as leaving its field would; false
+    // when the field refused it, which stops the action.
+    bool TakeEntryInProgress();
+    bool SaveToChosenFile();
     void MarkChanged() { modified = true; }
 
     std::unique_ptr<TUnitHelper> m_Helper;

@@ -30,6 +30,10 @@ TUnitWidgetField::TUnitWidgetField(QWidget* widget, int kind, QObject* parent)
     if (QLineEdit* edit = EditOf(widget)) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::returnPressed, this, &TUnitWidgetField::Commit);
+        // A list's completion writes the rest of an item into its edit, which clears the edit's
+        // own mark of the typing: the field keeps it.
+        if (widget != edit)
+            connect(edit, &QLineEdit::textEdited, this, [this] { m_Typed = true; });
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->installEventFilter(this);
@@ -69,6 +73,7 @@ void TUnitWidgetField::SetText(const std::string& text) {
     if (m_Widget == nullptr)
         return;
     m_Chosen = false;
+    m_Typed = false;
     const QString value = QString::fromStdString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(m_Widget.data())) {
         edit->setText(value);
@@ -92,7 +97,7 @@ bool TUnitWidgetField::Focused() const {
 
 bool TUnitWidgetField::Modified() const {
     QLineEdit* edit = m_Widget != nullptr ? EditOf(m_Widget) : nullptr;
-    return m_Chosen || (edit != nullptr && edit->isModified());
+    return m_Chosen || m_Typed || (edit != nullptr && edit->isModified());
 }
 
 void TUnitWidgetField::SetModified(bool modified) {
@@ -101,6 +106,7 @@ void TUnitWidgetField::SetModified(bool modified) {
         edit->setModified(modified);
     // A list without an edit keeps the user's choice here.
     m_Chosen = modified && edit == nullptr && qobject_cast<QComboBox*>(m_Widget.data()) != nullptr;
+    m_Typed = m_Typed && modified;
 }
 
 void TUnitWidgetField::ShowState(char letter) {
@@ -131,9 +137,8 @@ QWidget* TUnitWidgetField::TextWidget() const {
     return edit != nullptr ? edit : m_Widget.data();
 }
 
-void TUnitWidgetField::Commit() {
-    if (OnCommit)
-        OnCommit();
+bool TUnitWidgetField::Commit() {
+    return !OnCommit || OnCommit();
 }
 
 bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
@@ -163,4 +168,16 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CommitEntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields) {
+    const QWidget* focus = window.focusWidget();
+    if (focus == nullptr)
+        return true;
+    for (TUnitWidgetField* field : fields) {
+        const QWidget* widget = field->Widget();
+        if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus)))
+            return !field->Modified() || field->Commit();
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "model/UnitHelper.h"
 
@@ -33,9 +34,12 @@ public:
     void ShowState(char letter) override;
 
     // Called when typed text is to be judged: Enter, leaving the field, a choice from a
-    // combo box's list, or an arrow-key step. The window commits the field to its binder
-    // there and runs its change rule.
-    std::function<void()> OnCommit;
+    // combo box's list, an arrow-key step, or an action that takes the entry in progress. The
+    // window commits the field to its binder there and runs its change rule; it answers false
+    // when it refused the text (the field shows the last valid value again).
+    std::function<bool()> OnCommit;
+    // Judges the field's text now, as leaving it does; false when it was refused.
+    bool Commit();
 
     // Lets the Up and Down keys step an edit's value by 1.05 (StepValue).
     void EnableStepKeys(bool enable) { m_StepKeys = enable; }
@@ -47,11 +51,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Commit();
     QWidget* TextWidget() const;
 
     QPointer<QWidget> m_Widget;
     int m_Kind;
     bool m_StepKeys = false;
     bool m_Chosen = false; // a list without an edit: the user chose an item
+    bool m_Typed = false;  // a list with an edit: the user typed into it
 };
+
+// Save, close and quit take the entry in progress first, as leaving its field would: the field of
+// `fields` that holds `window`'s keyboard, or held it last while a menu, a dialog or another
+// window has it, is committed when the user typed into it. False when that field refused the
+// text, which stops the action: nothing is written that the user did not see.
+bool CommitEntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields);

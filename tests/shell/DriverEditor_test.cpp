@@ -995,6 +995,65 @@ TEST_F(DriverEditorTest, ThePictureHandsOutACopyOfTheEditedDriver) {
     EXPECT_NE(&drag->Driver(), &editor->Driver());
 }
 
+// A number typed and not yet entered (no Tab, no Enter) is what Save and the close question save;
+// a refused one is said and keeps the window; a save leaves nothing typed behind to lose.
+TEST_F(DriverEditorTest, SaveAndCloseTakeTheNumberStillBeingTyped) {
+    struct Case {
+        const char* name;
+        bool closing; // Close, answered Yes; else Save
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"save", false, "31.5", true},
+        {"close", true, "31.5", true},
+        {"save refused", false, "-1", false},
+        {"close refused", true, "-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete editor.data();
+        editor = new TfrmDriverEditor;
+        editor->show();
+        dialogs.messages.clear();
+        dialogs.saves.clear();
+        const std::filesystem::path target = drivers / (std::string(c.name) + ".bvd");
+        Edit("edFs")->setFocus();
+        ASSERT_EQ(editor->focusWidget(), Edit("edFs"));
+        Type(Edit("edFs"), c.typed);
+        if (c.closing)
+            dialogs.messageAnswers.push_back(platform::ButtonYes);
+        dialogs.saveAnswers.push_back(target.string());
+        if (c.closing)
+            editor->btnCloseClick();
+        else
+            editor->btnSaveClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!c.taken) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
+            EXPECT_TRUE(dialogs.saves.empty());
+            ASSERT_FALSE(editor.isNull());
+            EXPECT_EQ(editor->Driver().Data.Fs, 0.0);
+            dialogs.saveAnswers.clear();
+            dialogs.messageAnswers.clear();
+            continue;
+        }
+        ASSERT_EQ(dialogs.saves.size(), 1u);
+        TDriverObject stored;
+        ASSERT_TRUE(LoadDriverFile(target, stored));
+        EXPECT_DOUBLE_EQ(stored.Data.Fs, 31.5);
+        EXPECT_EQ(editor.isNull(), c.closing);
+        if (c.closing)
+            continue;
+        // Saved: leaving the field keeps the value and closing asks nothing.
+        Leave(Edit("edFs"));
+        EXPECT_DOUBLE_EQ(editor->Driver().Data.Fs, 31.5);
+        EXPECT_TRUE(editor->close());
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
 TEST_F(DriverEditorTest, ADroppedDriverIsShownAndClosingAsksBeforeItIsLost) {
     TDriverObject dropped;
     dropped.Data.Brand = "Dropped";

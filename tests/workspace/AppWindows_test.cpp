@@ -4,6 +4,7 @@
 #include "model/DB_Text2.h"
 #include "model/SaveToFile_Utils.h"
 #include "platform/Dialogs.h"
+#include "platform/IniFile.h"
 #include "shell/DBFilterF.h"
 #include "shell/DriverEditorLinks.h"
 #include "shell/DrvEdit.h"
@@ -22,6 +23,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,7 +33,9 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -254,5 +258,312 @@ TEST_F(AppWindowsTest, TheFilterEditorGivesTheKeyboardBackToTheControlItCameFrom
     }
     EXPECT_EQ(project->filters.size(), 1u);
 }
+
+// --- save, close and quit take the entry in progress ---
+
+// How the user ends the work with a value typed and not yet entered (no Tab, no Enter).
+enum class EndingKey { Save, Close, Quit, EditorClose };
+
+struct Ending {
+    const char* name;
+    EndingKey key;
+};
+
+std::string PrintEnding(const ::testing::TestParamInfo<Ending>& info) {
+    return info.param.name;
+}
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+// The keys as the user presses them where the keyboard is: Ctrl+S ("Save project (active)"),
+// Ctrl+F4 (close the child window in front), Alt+X ("Exit Program") and Alt+C (the driver
+// editor's Close button).
+void Press(EndingKey key) {
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    switch (key) {
+    case EndingKey::Save:
+        QTest::keyClick(at, Qt::Key_S, Qt::ControlModifier);
+        break;
+    case EndingKey::Close:
+        QTest::keyClick(at, Qt::Key_F4, Qt::ControlModifier);
+        break;
+    case EndingKey::Quit:
+        QTest::keyClick(at, Qt::Key_X, Qt::AltModifier);
+        break;
+    case EndingKey::EditorClose:
+        QTest::keyClick(at, Qt::Key_C, Qt::AltModifier);
+        break;
+    }
+}
+
+class TakenEntryTest : public AppWindowsTest, public ::testing::WithParamInterface<Ending> {
+protected:
+    // A vented project with a rear volume of 0.05 m^3 in the project folder, opened.
+    TfrmProject* OpenVented() {
+        std::ifstream in(std::string(BORVIK_TEST_DATA) + "/files/project_radiator.bvp", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string vented = text.str();
+        vented.replace(vented.find("BType=4"), 7, "BType=1");
+        // The port losses of a vented box.
+        vented.replace(vented.find("Qpr=0"), 5, "Qpr=100");
+        file = home.path() / "Projects" / "typed.bvp";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << vented;
+        if (!main->OpenProjectFile(QString::fromStdString(file.string())))
+            return nullptr;
+        EXPECT_TRUE(dialogs.messages.empty());
+        return dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    }
+
+    // Types into a field of a window of the workspace, leaving the keyboard in it.
+    static void TypeWithoutLeaving(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, platformtest::kWaitLimit));
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        ASSERT_TRUE(edit->isModified());
+    }
+
+    void ActivateMain() {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), platformtest::kWaitLimit));
+    }
+
+    // A button pressed by its access key clicks a moment later, as it shows itself pressed.
+    bool WaitForMessages(std::size_t count) {
+        return QTest::qWaitFor([this, count] { return dialogs.messages.size() >= count; },
+                               platformtest::kWaitLimit);
+    }
+
+    static double SavedVolume(const std::filesystem::path& path) {
+        const platform::IniFile ini(path);
+        return std::stod(ini.ReadString("Box", "Vr", "none"));
+    }
+
+    std::filesystem::path file;
+};
+
+class ProjectTakenEntryTest : public TakenEntryTest {};
+
+TEST_P(ProjectTakenEntryTest, TheTypedValueIsWhatIsSavedAndNothingIsLostAfterwards) {
+    const EndingKey key = GetParam().key;
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    ASSERT_DOUBLE_EQ(SavedVolume(file), 0.05);
+    ActivateMain();
+    project->Tabs()->setCurrentIndex(2); // Box
+    auto* volume = qobject_cast<QLineEdit*>(project->Control("ReVolume"));
+    ASSERT_NE(volume, nullptr);
+    TypeWithoutLeaving(volume, "0.06");
+    QPointer<QWidget> window = project;
+
+    if (key != EndingKey::Save)
+        dialogs.messageAnswers.push_back(platform::ButtonYes); // "Your project has changed ..."
+    dialogs.saveAnswers.push_back(file.string());
+    Press(key);
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_DOUBLE_EQ(SavedVolume(file), 0.06);
+    if (key == EndingKey::Quit) {
+        EXPECT_FALSE(main->isVisible());
+        return;
+    }
+    if (key == EndingKey::Close) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_FALSE(main->Proj(1).used);
+        return;
+    }
+
+    // Saved as shown: leaving the field afterwards takes nothing new and loses nothing, a second
+    // save writes the value again and closing asks nothing.
+    EXPECT_EQ(volume->text(), "0.06");
+    EXPECT_DOUBLE_EQ(project->box.Vr, 0.06);
+    QTest::keyClick(volume, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(project->box.Vr, 0.06);
+    EXPECT_FALSE(project->Modified());
+    const std::filesystem::path again = home.path() / "Projects" / "again.bvp";
+    dialogs.saveAnswers.push_back(again.string());
+    Press(EndingKey::Save);
+    ASSERT_EQ(dialogs.saves.size(), 2u);
+    EXPECT_DOUBLE_EQ(SavedVolume(again), 0.06);
+    EXPECT_TRUE(dialogs.messages.empty());
+    volume->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([volume] { return volume->hasFocus(); }, platformtest::kWaitLimit));
+    Press(EndingKey::Close);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_P(ProjectTakenEntryTest, ARefusedValueGetsItsMessageAndStopsTheAction) {
+    const EndingKey key = GetParam().key;
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    ActivateMain();
+    project->Tabs()->setCurrentIndex(2);
+    auto* volume = qobject_cast<QLineEdit*>(project->Control("ReVolume"));
+    ASSERT_NE(volume, nullptr);
+    TypeWithoutLeaving(volume, "0");
+    const std::string before = [this] {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+
+    Press(key);
+    // The refusal alone: no question, no save dialog, nothing written, nothing closed.
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_NE(dialogs.messages[0].text, "Your project has changed, do you want to save?");
+    EXPECT_TRUE(dialogs.saves.empty());
+    EXPECT_DOUBLE_EQ(project->box.Vr, 0.05);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->Proj(1).used);
+    EXPECT_TRUE(project->isVisible());
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream after;
+    after << in.rdbuf();
+    EXPECT_EQ(after.str(), before);
+}
+
+// Every kind of field of the project window gives its typed value to Ctrl+S: numbers, counts and
+// sizes typed into lists, and an end-correction factor.
+TEST_F(TakenEntryTest, EveryKindOfProjectFieldGivesItsTypedValueToTheSave) {
+    struct Case {
+        int tab;
+        const char* control;
+        const char* typed;
+        const char* section;
+        const char* key;
+        double saved;
+    };
+    const Case cases[] = {
+        {2, "ReVolume", "0.06", "Box", "Vr", 0.06},
+        {0, "sDrivers", "3", "Box", "Nd", 3},
+        {3, "RSDia", "0.09", "VentRear", "dia1", 0.09},
+        {3, "RSEndCorrection", "0.7", "VentRear", "endcorrection", 0.7},
+        {5, "edPower", "2.5", "SignalSource", "P", 2.5},
+    };
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    ActivateMain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        project->Tabs()->setCurrentIndex(c.tab);
+        QWidget* control = project->Control(c.control);
+        ASSERT_NE(control, nullptr);
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            edit = combo->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, platformtest::kWaitLimit));
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        dialogs.saveAnswers.push_back(file.string());
+        Press(EndingKey::Save);
+        ASSERT_FALSE(dialogs.saves.empty());
+        dialogs.saves.clear();
+        EXPECT_DOUBLE_EQ(std::stod(platform::IniFile(file).ReadString(c.section, c.key, "none")), c.saved);
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ProjectTakenEntryTest,
+                         ::testing::Values(Ending{"CtrlS", EndingKey::Save},
+                                           Ending{"CtrlF4", EndingKey::Close},
+                                           Ending{"AltX", EndingKey::Quit}),
+                         PrintEnding);
+
+class EditorTakenEntryTest : public TakenEntryTest {
+protected:
+    QLineEdit* TypedFs(const QString& text) {
+        main->RunDatabaseMaintenance();
+        editor = frmDriverEditor;
+        if (editor.isNull())
+            return nullptr;
+        ActivateMain();
+        editor->findChild<QTabWidget*>("pgDriverData")->setCurrentIndex(1); // Parameters
+        auto* fs = editor->findChild<QLineEdit*>("edFs");
+        TypeWithoutLeaving(fs, text);
+        return fs;
+    }
+
+    QPointer<TfrmDriverEditor> editor;
+};
+
+TEST_P(EditorTakenEntryTest, TheTypedValueIsTakenAndTheCloseAsksAboutIt) {
+    QLineEdit* fs = TypedFs("30");
+    ASSERT_NE(fs, nullptr);
+    dialogs.messageAnswers.push_back(platform::ButtonCancel);
+    Press(GetParam().key);
+    EXPECT_TRUE(WaitForMessages(1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The driver has not been saved. Save it now?");
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_DOUBLE_EQ(editor->Driver().Data.Fs, 30.0);
+
+    // No lets it go.
+    dialogs.messageAnswers.push_back(platform::ButtonNo);
+    Press(GetParam().key);
+    EXPECT_TRUE(WaitForMessages(2));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return editor.isNull();
+        },
+        platformtest::kWaitLimit));
+}
+
+TEST_P(EditorTakenEntryTest, ARefusedValueGetsItsMessageAndStopsTheAction) {
+    QLineEdit* fs = TypedFs("-5");
+    ASSERT_NE(fs, nullptr);
+    Press(GetParam().key);
+    EXPECT_TRUE(WaitForMessages(1));
+    // Whatever comes after the refusal comes at once: a question would be a second message.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Fs cannot be negative.");
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(editor->Driver().Data.Fs, 0.0);
+}
+
+// Save (Alt+V) takes the typed number too, and what it saved is no change to ask about.
+TEST_P(EditorTakenEntryTest, AfterSaveNothingIsAskedAndTheSavedValueStays) {
+    QLineEdit* fs = TypedFs("30");
+    ASSERT_NE(fs, nullptr);
+    const std::filesystem::path target = home.path() / "Drivers" / "typed.bvd";
+    dialogs.saveAnswers.push_back(target.string());
+    QTest::keyClick(fs, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.saves.empty(); }, platformtest::kWaitLimit));
+    TDriverObject stored;
+    ASSERT_TRUE(LoadDriverFile(target, stored));
+    EXPECT_DOUBLE_EQ(stored.Data.Fs, 30.0);
+    ASSERT_TRUE(fs->hasFocus());
+
+    Press(GetParam().key);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return editor.isNull();
+        },
+        platformtest::kWaitLimit));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditorTakenEntryTest,
+                         ::testing::Values(Ending{"CtrlF4", EndingKey::Close},
+                                           Ending{"AltC", EndingKey::EditorClose},
+                                           Ending{"AltX", EndingKey::Quit}),
+                         PrintEnding);
 
 } // namespace

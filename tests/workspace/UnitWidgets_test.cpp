@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
+#include <string>
 
 using platformtest::kWaitLimit;
 
@@ -49,6 +51,7 @@ TEST_F(UnitWidgetsTest, LineEditBindsShowsColoursAndJudgesEnter) {
     field.OnCommit = [&] {
         ++commits;
         last = helper.Commit(field);
+        return true;
     };
 
     helper.WriteValues();
@@ -85,7 +88,7 @@ TEST_F(UnitWidgetsTest, ArrowKeysStepAndCommit) {
     double fb = 100;
     TUnitHelper helper;
     helper.AddFloatNoState(field, &fb);
-    field.OnCommit = [&] { helper.Commit(field); };
+    field.OnCommit = [&] { return helper.Commit(field) != TUnitHelper::TCommitResult::Rejected; };
     helper.WriteValues();
     QTest::keyClick(&edit, Qt::Key_Up);
     EXPECT_EQ(edit.text(), "105.00");
@@ -142,8 +145,8 @@ TEST_F(UnitWidgetsTest, LeavingAFieldCommitsIt) {
     TUnitWidgetField editField(edit, qkVolume);
     TUnitWidgetField comboField(combo, qkLength);
     int editCommits = 0, comboCommits = 0;
-    editField.OnCommit = [&] { ++editCommits; };
-    comboField.OnCommit = [&] { ++comboCommits; };
+    editField.OnCommit = [&] { return ++editCommits > 0; };
+    comboField.OnCommit = [&] { return ++comboCommits > 0; };
 
     edit->setFocus();
     QTest::keyClicks(edit, "5");
@@ -165,6 +168,86 @@ TEST_F(UnitWidgetsTest, LeavingAFieldCommitsIt) {
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(edit, &popup);
     EXPECT_EQ(editCommits, 2);
+}
+
+// Save, close and quit take what is typed in the field the window's keyboard is in, also while
+// another window has the keyboard, and stop when the field refuses it.
+TEST_F(UnitWidgetsTest, TheEntryInProgressIsTheTypedTextWhereTheWindowsKeyboardIs) {
+    enum class Then { Stay, OtherWindow };
+    struct Case {
+        const char* name;
+        const char* typedInto; // null: the keyboard is put there, nothing typed
+        const char* text;
+        Then then;
+        bool refuses;
+        int editCommits;
+        int comboCommits;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"typed into the edit", "edit", "5", Then::Stay, false, 1, 0, true},
+        {"typed into the combo box", "combo", "5", Then::Stay, false, 0, 1, true},
+        // The list completes what is typed to its item "3", which is still the user's typing.
+        {"typed an item of the combo box", "combo", "3", Then::Stay, false, 0, 1, true},
+        {"refused", "edit", "5", Then::Stay, true, 1, 0, false},
+        {"nothing typed", nullptr, "", Then::Stay, false, 0, 0, true},
+        {"another window has the keyboard", "edit", "5", Then::OtherWindow, false, 1, 0, true},
+        {"refused while another window has it", "combo", "5", Then::OtherWindow, true, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget top;
+        auto* window = new QWidget(&top);
+        auto* edit = new QLineEdit(window);
+        edit->setObjectName("edVas");
+        auto* combo = new QComboBox(window);
+        combo->setObjectName("RSDia");
+        combo->setEditable(true);
+        combo->addItems({"1", "2", "3"});
+        combo->setCurrentIndex(0);
+        auto* other = new QLineEdit(&top);
+        auto* layout = new QVBoxLayout(&top);
+        layout->addWidget(window);
+        layout->addWidget(other);
+        new QVBoxLayout(window);
+        window->layout()->addWidget(edit);
+        window->layout()->addWidget(combo);
+        top.show();
+        top.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top, kWaitLimit));
+
+        TUnitWidgetField editField(edit, qkVolume);
+        TUnitWidgetField comboField(combo, qkLength);
+        TUnitWidgetField otherField(other, qkVolume);
+        int editCommits = 0, comboCommits = 0, otherCommits = 0;
+        editField.OnCommit = [&] { return ++editCommits > 0 && !c.refuses; };
+        comboField.OnCommit = [&] { return ++comboCommits > 0 && !c.refuses; };
+        otherField.OnCommit = [&] { return ++otherCommits > 0; };
+
+        QWidget* into = edit;
+        if (c.typedInto != nullptr && std::string(c.typedInto) == "combo")
+            into = combo;
+        into->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([into] { return into->hasFocus(); }, kWaitLimit));
+        // Only what follows counts: the window gave the keyboard to its first field when shown.
+        editCommits = comboCommits = 0;
+        if (c.typedInto != nullptr) {
+            QLineEdit* typing = into == combo ? combo->lineEdit() : edit;
+            typing->selectAll();
+            QTest::keyClicks(typing, c.text);
+        }
+        if (c.then == Then::OtherWindow) {
+            // The keyboard goes where no exit is judged, as to another window.
+            other->setFocus(Qt::ActiveWindowFocusReason);
+            ASSERT_TRUE(other->hasFocus());
+        }
+        ASSERT_EQ(editCommits + comboCommits, 0);
+
+        EXPECT_EQ(CommitEntryInProgress(*window, {&editField, &comboField}), c.taken);
+        EXPECT_EQ(editCommits, c.editCommits);
+        EXPECT_EQ(comboCommits, c.comboCommits);
+        EXPECT_EQ(otherCommits, 0);
+    }
 }
 
 TEST_F(UnitWidgetsTest, ADestroyedWidgetIsHarmless) {
@@ -190,7 +273,7 @@ TEST_F(UnitWidgetsTest, AChoiceFromAListWithoutEditIsTheUsersChange) {
     int commits = 0;
     field.OnCommit = [&] {
         ++commits;
-        helper.Commit(field);
+        return helper.Commit(field) != TUnitHelper::TCommitResult::Rejected;
     };
     helper.WriteValues();
     combo.setCurrentIndex(2); // the program's selection
