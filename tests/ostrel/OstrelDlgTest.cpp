@@ -285,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseName(info.index, std::to_string(c.alignment) + "Qts" + c.qts + (ok ? "Ok" : "Cancel"));
     });
 
-// The kind of driver with a vent of 1 cm: too narrow for the air it moves, and too narrow
-// for any length in this box at this tuning. Both messages name the same cure.
+// A driver of Qts 0.30, Fs 27 Hz and Vas 110 l with a vent of 1 cm: too narrow for the air it
+// moves, and too narrow for any length in this box at this tuning. Both messages name one cure.
 TEST_F(OstrelDlgTest, ANarrowVentIsCalledNarrowByBothWarnings) {
     Type(Dlg::IDC_QTS, "0.30");
     Type(Dlg::IDC_QES, "0.33");
