@@ -692,6 +692,56 @@ TEST_P(EditorTakenEntryTest, AfterSaveNothingIsAskedAndTheSavedValueStays) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Scripted dialogs that also note which child window of the workspace is in front as each message
+// shows.
+class FrontNotingDialogs final : public platform::Dialogs {
+public:
+    FrontNotingDialogs(platform::ScriptedDialogs& answers, QMdiArea& area) : answers_(answers), area_(area) {}
+    platform::MessageButton Message(const platform::MessageRequest& request) override {
+        fronts.push_back(area_.activeSubWindow());
+        return answers_.Message(request);
+    }
+    std::vector<std::string> OpenFiles(const platform::FileRequest& request) override {
+        return answers_.OpenFiles(request);
+    }
+    std::optional<std::string> SaveFile(const platform::FileRequest& request) override {
+        return answers_.SaveFile(request);
+    }
+    std::optional<std::int32_t> ChooseColour(const platform::ColourRequest& request) override {
+        return answers_.ChooseColour(request);
+    }
+    std::vector<QMdiSubWindow*> fronts;
+
+private:
+    platform::ScriptedDialogs& answers_;
+    QMdiArea& area_;
+};
+
+// Quitting with a project in front of a driver editor that holds a change: the editor's question
+// names no window, so the editor stands in front while it is asked.
+TEST_F(EditorTakenEntryTest, QuittingBringsTheEditorToTheFrontForItsQuestion) {
+    QLineEdit* fs = TypedFs("30");
+    ASSERT_NE(fs, nullptr);
+    auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_NE(editorFrame, nullptr);
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    auto* area = main->findChild<QMdiArea*>();
+    ASSERT_EQ(area->activeSubWindow(), project->parentWidget());
+    ActivateMain();
+    FrontNotingDialogs noting(dialogs, *area);
+    platform::ScopedDialogs installed(noting);
+    dialogs.messageAnswers.push_back(platform::ButtonCancel);
+    Press(EndingKey::Quit);
+    EXPECT_TRUE(WaitForMessages(1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The driver has not been saved. Save it now?");
+    ASSERT_EQ(noting.fronts.size(), 1u);
+    EXPECT_EQ(noting.fronts[0], editorFrame);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_DOUBLE_EQ(editor->Driver().Data.Fs, 30.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, EditorTakenEntryTest,
                          ::testing::Values(Ending{"CtrlF4", EndingKey::Close},
                                            Ending{"AltC", EndingKey::EditorClose},
