@@ -44,9 +44,11 @@ std::string LargestUsableText(int kind, int index) {
     return WithoutPadding(text);
 }
 
-std::string TooLargeMessage(std::string_view field, int kind, int index) {
+namespace {
+
+std::string LimitMessage(std::string_view field, std::string_view rule, int kind, int index) {
     std::string message(field);
-    message += " must not be greater than ";
+    message += rule;
     message += LargestUsableText(kind, index);
     const std::string_view unit = GetUnitInfo(kind, index).Name;
     if (!unit.empty()) {
@@ -55,4 +57,16 @@ std::string TooLargeMessage(std::string_view field, int kind, int index) {
     }
     message += '.';
     return message;
+}
+
+} // namespace
+
+std::string TooLargeMessage(std::string_view field, int kind, int index) {
+    return LimitMessage(field, " must not be greater than ", kind, index);
+}
+
+// The units of the fields that take negative values only scale, so the negated limit text reads
+// back as the negated limit.
+std::string TooSmallMessage(std::string_view field, int kind, int index) {
+    return LimitMessage(field, " must not be less than -", kind, index);
 }

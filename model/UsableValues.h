@@ -19,3 +19,6 @@ std::string LargestUsableText(int kind, int index);
 // What a refused entry above the limit says: "<field> must not be greater than <limit> <unit>.",
 // the field named as the window's other messages name it.
 std::string TooLargeMessage(std::string_view field, int kind, int index);
+// The same for an entry below the negative of the limit, where a field takes negative values:
+// "<field> must not be less than -<limit> <unit>.".
+std::string TooSmallMessage(std::string_view field, int kind, int index);

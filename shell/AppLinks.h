@@ -108,6 +108,9 @@ public:
     // A driver dropped on the main window's editor button: copied into the edited driver and
     // shown in the editor's fields.
     virtual void ShowDriver(const TDriverObject& driver) = 0;
+    // A driver not saved or a number still being typed: closing the editor asks about it or
+    // refuses it.
+    virtual bool Modified() const = 0;
 };
 
 // One project slot of the main window.
@@ -180,8 +183,7 @@ struct TAppLinks {
     // when the file cannot be used. `createCalculator` opens the window of a calculator, or with
     // 0 the plain calculators window (brought to the front when it is open already); it puts the
     // window into the main window's MDI area itself (AddChildWindow) and returns it.
-    std::function<bool(const QString& path, int number, QString& category, QString& name,
-                       QString& error)>
+    std::function<bool(const QString& path, int number, QString& category, QString& name, QString& error)>
         loadCalculatorFile;
     std::function<QWidget*(IMainWindow& main, int number)> createCalculator;
 

@@ -629,6 +629,10 @@ void TfrmDriverEditor::btnCloseClick() {
     close();
 }
 
+bool TfrmDriverEditor::Modified() const {
+    return m_Changed || m_Helper->Modified();
+}
+
 bool TfrmDriverEditor::TakeEntryInProgress() {
     std::vector<TUnitWidgetField*> fields;
     fields.reserve(m_Fields.size() + 1);

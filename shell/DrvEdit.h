@@ -37,6 +37,7 @@ public:
     // IDriverEditor
     QWidget* Widget() override { return this; }
     void ShowDriver(const TDriverObject& driver) override;
+    bool Modified() const override;
 
     // The edited driver, which every field reads from and writes to.
     TDriverObject& Driver() { return m_Driver; }

@@ -495,13 +495,14 @@ bool TfrmMain::Create() {
     DriverDatabase.Directory = (m_Startup.documentsFolder / "Drivers").string() + "/";
     // The unit choices are kept among the documents too; the first write that fails there says
     // so, once, after the event that caused it.
-    TUnitStore::Instance().SetWriteFailureHandler([window = QPointer<TfrmMain>(this)](const std::string& message) {
-        QTimer::singleShot(0, qApp, [window, text = QString::fromStdString(message)] {
-            if (window) {
-                window->Inform(text, platform::MessageKind::Warning);
-            }
+    TUnitStore::Instance().SetWriteFailureHandler(
+        [window = QPointer<TfrmMain>(this)](const std::string& message) {
+            QTimer::singleShot(0, qApp, [window, text = QString::fromStdString(message)] {
+                if (window) {
+                    window->Inform(text, platform::MessageKind::Warning);
+                }
+            });
         });
-    });
 
     // 12. The one new-project wizard.
     SplashText(QStringLiteral("Loading drivers..."));
@@ -588,8 +589,9 @@ void TfrmMain::PlacePlotWindow() {
     }
     place = ClampToArea(place, {0, 0, area.width(), area.height()});
     // The program's own place lies on the grid; a saved one is taken as it was saved.
-    const TTilePlace placed = DesktopLayout.valid ? TTilePlace{place.left, place.top, place.width, place.height}
-                                                  : PlaceOnGrid(place, *frame);
+    const TTilePlace placed = DesktopLayout.valid
+                                  ? TTilePlace{place.left, place.top, place.width, place.height}
+                                  : PlaceOnGrid(place, *frame);
     frame->setGeometry(placed.left, placed.top, placed.width, placed.height);
     m_PlotStartPlace = frame->geometry();
 }
@@ -926,8 +928,7 @@ void TfrmMain::ReturnToPreviousWindow(const QObject* closing) {
         if (static_cast<const QObject*>(candidate) == closing) {
             continue;
         }
-        if (candidate->widget() == nullptr || !candidate->isVisible() ||
-            candidate->isMinimized()) {
+        if (candidate->widget() == nullptr || !candidate->isVisible() || candidate->isMinimized()) {
             continue;
         }
         QTimer::singleShot(0, this, [this, target = QPointer<QMdiSubWindow>(candidate)] {
@@ -1232,7 +1233,8 @@ void TfrmMain::TileWindows() {
             limits.push_back({sub->width(), sub->height(), sub->width(), sub->height()});
         } else {
             const QSize smallest = sub->minimumSize().expandedTo(sub->minimumSizeHint());
-            limits.push_back({smallest.width(), smallest.height(), sub->maximumWidth(), sub->maximumHeight()});
+            limits.push_back(
+                {smallest.width(), smallest.height(), sub->maximumWidth(), sub->maximumHeight()});
         }
     }
     const QRect area = mdiMain->viewport()->rect();
@@ -1389,9 +1391,13 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
             return;
         }
     }
-    // The driver editor asks about a driver not yet saved as it closes.
+    // The driver editor asks about a driver not yet saved as it closes, or refuses a number still
+    // being typed; like the projects' questions, it stands in front while it speaks.
     if (m_DriverEditorWidget) {
         QMdiSubWindow* sub = SubWindowOf(m_DriverEditorWidget);
+        if (m_DriverEditor != nullptr && m_DriverEditor->Modified()) {
+            BringToFront(sub);
+        }
         const bool closed = sub != nullptr ? sub->close() : m_DriverEditorWidget->close();
         if (!closed) {
             event->ignore();

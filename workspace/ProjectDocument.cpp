@@ -1,6 +1,7 @@
 #include "workspace/ProjectDocument.h"
 
 #include "model/Airmodel.h"
+#include "model/Units.h"
 #include "model/UsableValues.h"
 #include "shell/Settings.h"
 #include "simulation/boxmath2.h"
@@ -22,28 +23,165 @@ std::int32_t NewProjectColor(std::int32_t boxType) {
     }
 }
 
-std::string ChamberRefusal(TProjectField field, double typed, int kind, int unit) {
-    const char* name = nullptr;
+namespace {
+
+// What a field's change rule takes. Every rule refuses values beyond the largest usable value.
+enum class TEntryRule {
+    Positive,    // greater than 0
+    NotNegative, // 0 or more
+    Any,         // any value within the largest usable value either way
+    Temperature, // kMinTemperature..kMaxTemperature, with a message of its own
+    Humidity,    // 0..1, with a message of its own
+    Count,       // a whole number of `range`
+};
+
+struct TFieldRule {
+    const char* name; // as the refusals name the field
+    TEntryRule rule;
+    TWholeRange range{0, 0};
+};
+
+TFieldRule RuleOf(TProjectField field) {
+    using F = TProjectField;
+    using R = TEntryRule;
     switch (field) {
-    case TProjectField::ReVolume:
-        name = "The volume of the rear chamber";
-        break;
-    case TProjectField::FeVolume:
-        name = "The volume of the front chamber";
-        break;
-    case TProjectField::ReTune:
-        name = "The tuning frequency of the rear chamber";
-        break;
-    case TProjectField::FeTune:
-        name = "The tuning frequency of the front chamber";
-        break;
-    default:
-        return {};
+    case F::ReVolume:
+        return {"The volume of the rear chamber", R::Positive};
+    case F::FeVolume:
+        return {"The volume of the front chamber", R::Positive};
+    case F::ReTune:
+        return {"The tuning frequency of the rear chamber", R::Positive};
+    case F::FeTune:
+        return {"The tuning frequency of the front chamber", R::Positive};
+    case F::RVentLen:
+        return {"The length of the rear vent", R::Positive};
+    case F::FVentLen:
+        return {"The length of the front vent", R::Positive};
+    case F::RVents:
+    case F::FVents:
+        return {"The number of vents", R::Count, VentCountRange};
+    case F::RDia:
+        return {"The size of the rear vent", R::Positive};
+    case F::RDia2:
+        return {"The height of the rear vent", R::Positive};
+    case F::FDia:
+        return {"The size of the front vent", R::Positive};
+    case F::FDia2:
+        return {"The height of the front vent", R::Positive};
+    case F::REndCorrection:
+        return {"The end correction of the rear vent", R::Positive};
+    case F::FEndCorrection:
+        return {"The end correction of the front vent", R::Positive};
+    case F::Temperature:
+        return {"Temperature", R::Temperature};
+    case F::Humidity:
+        return {"Relative humidity", R::Humidity};
+    case F::AirPressure:
+        return {"The air pressure", R::Positive};
+    case F::Power:
+        return {"The system input power", R::Positive};
+    case F::Rg:
+        return {"The series resistance", R::NotNegative};
+    case F::Distance:
+        return {"The distance", R::Positive};
+    case F::Angle:
+        return {"The angle", R::Any};
+    case F::DeltaMass:
+        return {"The added mass to the driver's cone", R::Any};
+    case F::dTVC:
+        return {"The voice coil temperature rise", R::Any};
+    case F::AlfaVC:
+        return {"The voice coil resistance TC", R::Any};
+    // A radiator without compliance, losses, resonance or area has no model.
+    case F::PRVas:
+        return {"The passive radiator's Vas", R::Positive};
+    case F::PRQms:
+        return {"The passive radiator's Qms", R::Positive};
+    case F::PRFs:
+        return {"The passive radiator's Fs", R::Positive};
+    case F::PRSd:
+        return {"The passive radiator's Sd", R::Positive};
+    case F::PRXmax:
+        return {"The passive radiator's Xmax", R::Any};
+    case F::PRDeltaMass:
+        return {"The added mass to the passive radiator's cone", R::Any};
+    case F::NumOfPR:
+        return {"The number of passive radiators", R::Count, RadiatorCountRange};
+    case F::Drivers:
+        return {"The number of drivers", R::Count, DriverCountRange};
+    case F::LineWidth:
+        return {"The line width", R::Count, LineWidthRange};
     }
-    if (!(typed > 0))
-        return std::string(name) + " must be greater than 0.";
-    if (AboveLargestUsable(typed))
+    return {"The value", R::Any};
+}
+
+// The rule an entry breaks, most telling first: a count or a range names what it takes whatever
+// the value, a value of the wrong sign is told so before its size.
+enum class TBreach {
+    None,
+    Count,
+    Temperature,
+    Humidity,
+    NotANumber,
+    NotPositive,
+    Negative,
+    TooLarge,
+    TooSmall
+};
+
+TBreach BreachOf(const TFieldRule& rule, double value) {
+    switch (rule.rule) {
+    case TEntryRule::Count:
+        return std::isfinite(value) && value == std::floor(value) && value >= rule.range.Low &&
+                       value <= rule.range.High
+                   ? TBreach::None
+                   : TBreach::Count;
+    case TEntryRule::Temperature:
+        return value >= kMinTemperature && value <= kMaxTemperature ? TBreach::None : TBreach::Temperature;
+    case TEntryRule::Humidity:
+        return value >= 0 && value <= 1 ? TBreach::None : TBreach::Humidity;
+    default:
+        break;
+    }
+    if (std::isnan(value))
+        return TBreach::NotANumber;
+    if (rule.rule == TEntryRule::Positive && !(value > 0))
+        return TBreach::NotPositive;
+    if (rule.rule == TEntryRule::NotNegative && !(value >= 0))
+        return TBreach::Negative;
+    if (value > LargestUsableValue)
+        return TBreach::TooLarge;
+    if (value < -LargestUsableValue)
+        return TBreach::TooSmall;
+    return TBreach::None;
+}
+
+} // namespace
+
+std::string FieldRefusal(TProjectField field, double typed, int kind, int unit) {
+    const TFieldRule rule = RuleOf(field);
+    const std::string name = rule.name;
+    switch (BreachOf(rule, typed)) {
+    case TBreach::None:
+        return {};
+    case TBreach::Count:
+        return name + " must be a whole number from " + std::to_string(rule.range.Low) + " to " +
+               std::to_string(rule.range.High) + ".";
+    case TBreach::Temperature:
+        return kTemperatureMessage;
+    case TBreach::Humidity:
+        return kHumidityMessage;
+    case TBreach::NotANumber:
+        return CantConvertMessage;
+    case TBreach::NotPositive:
+        return name + " must be greater than 0.";
+    case TBreach::Negative:
+        return name + " cannot be negative.";
+    case TBreach::TooLarge:
         return TooLargeMessage(name, kind, unit);
+    case TBreach::TooSmall:
+        return TooSmallMessage(name, kind, unit);
+    }
     return {};
 }
 
@@ -367,39 +505,31 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     if (!Usable(value))
         return TChangeResult::Refused;
     using F = TProjectField;
-    // A whole number in the range the project file reads back, or refused.
-    auto count = [&](std::int32_t& target, TWholeRange range) {
-        if (value != std::floor(value) || value < range.Low || value > range.High)
-            return false;
-        target = static_cast<std::int32_t>(value);
-        return true;
-    };
-    // Volumes keep the tuning and resize the vent: the length is computed again. A volume the
-    // recalculation does not take is refused, so that the curve always belongs to the volume held.
-    auto volume = [&](double& target, TVentData& vent) {
-        if (!(value > 0))
-            return false;
-        target = value;
-        vent.len = 0;
-        return true;
-    };
+    if (field == F::FeTune && (box.BType == pbClosed || box.BType == pbPassiveRadiator))
+        return TChangeResult::Ignored;
+    if ((field == F::RVentLen && !box.RearVent.crosscalc) ||
+        (field == F::FVentLen && !box.FrontVent.crosscalc))
+        return TChangeResult::Ignored;
+    // One rule decides what is refused and what the refusal says (FieldRefusal). Volumes and
+    // tunings the recalculation does not take are refused, so that the curve always belongs to
+    // the values held; a cleared tuning would leave the vent with neither tuning nor length.
+    if (BreachOf(RuleOf(field), value) != TBreach::None)
+        return TChangeResult::Refused;
+    const auto count = [value] { return static_cast<std::int32_t>(value); };
     TChangeResult result = TChangeResult::Recalc;
     switch (field) {
+    // Volumes, tunings, counts, sizes and end corrections keep the tuning and resize the vent:
+    // the length is computed again.
     case F::ReVolume:
-        if (!volume(box.Vr, box.RearVent))
-            return TChangeResult::Refused;
+        box.Vr = value;
+        box.RearVent.len = 0;
         break;
     case F::FeVolume:
-        if (!volume(box.Vf, box.FrontVent))
-            return TChangeResult::Refused;
+        box.Vf = value;
+        box.FrontVent.len = 0;
         break;
     case F::ReTune:
     case F::FeTune: {
-        if (field == F::FeTune && (box.BType == pbClosed || box.BType == pbPassiveRadiator))
-            return TChangeResult::Ignored;
-        // A cleared tuning would leave the vent with neither tuning nor length.
-        if (!(value > 0))
-            return TChangeResult::Refused;
         TVentData& vent = field == F::ReTune ? box.RearVent : box.FrontVent;
         vent.Fb = value;
         vent.len = 0;
@@ -408,10 +538,6 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     case F::RVentLen:
     case F::FVentLen: {
         TVentData& vent = field == F::RVentLen ? box.RearVent : box.FrontVent;
-        if (!vent.crosscalc)
-            return TChangeResult::Ignored;
-        if (!(value > 0))
-            return TChangeResult::Refused;
         vent.len = value;
         vent.Fb = 0;
         break;
@@ -419,8 +545,7 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     case F::RVents:
     case F::FVents: {
         TVentData& vent = field == F::RVents ? box.RearVent : box.FrontVent;
-        if (!count(vent.Num, VentCountRange))
-            return TChangeResult::Refused;
+        vent.Num = count();
         vent.len = 0;
         break;
     }
@@ -428,8 +553,6 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     case F::RDia2:
     case F::FDia:
     case F::FDia2: {
-        if (!(value > 0))
-            return TChangeResult::Refused;
         TVentData& vent = field == F::RDia || field == F::RDia2 ? box.RearVent : box.FrontVent;
         (field == F::RDia || field == F::FDia ? vent.dia1 : vent.dia2) = value;
         vent.len = 0;
@@ -437,8 +560,6 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     }
     case F::REndCorrection:
     case F::FEndCorrection: {
-        if (!(value > 0))
-            return TChangeResult::Refused;
         TVentData& vent = field == F::REndCorrection ? box.RearVent : box.FrontVent;
         vent.endcorrection = value;
         vent.len = 0;
@@ -446,32 +567,19 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
     }
     case F::Temperature:
     case F::Humidity:
-    case F::AirPressure: {
-        if (field == F::Temperature && !(value >= kMinTemperature && value <= kMaxTemperature))
-            return TChangeResult::Refused;
-        if (field == F::Humidity && !(value >= 0 && value <= 1))
-            return TChangeResult::Refused;
-        if (field == F::AirPressure && !(value > 0))
-            return TChangeResult::Refused;
+    case F::AirPressure:
         (field == F::Temperature ? box.T : field == F::Humidity ? box.phi : box.p) = value;
         ClearTuningForNewAir(box.RearVent);
         ClearTuningForNewAir(box.FrontVent);
         UpdateAir();
         break;
-    }
     case F::Power:
-        if (!(value > 0))
-            return TChangeResult::Refused;
         signal.P = value;
         break;
     case F::Rg:
-        if (!(value >= 0))
-            return TChangeResult::Refused;
         signal.Rg = value;
         break;
     case F::Distance:
-        if (!(value > 0))
-            return TChangeResult::Refused;
         box.d = value;
         break;
     case F::Angle:
@@ -487,16 +595,17 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
         box.alfaVC = value;
         break;
     case F::PRVas:
-    case F::PRQms:
-    case F::PRFs:
-    case F::PRSd: {
-        // A radiator without compliance, losses, resonance or area has no model.
-        if (!(value > 0))
-            return TChangeResult::Refused;
-        TPassiveRadiatorData& r = box.PassiveRadiator;
-        (field == F::PRVas ? r.Vas : field == F::PRQms ? r.Qms : field == F::PRFs ? r.Fs : r.Sd) = value;
+        box.PassiveRadiator.Vas = value;
         break;
-    }
+    case F::PRQms:
+        box.PassiveRadiator.Qms = value;
+        break;
+    case F::PRFs:
+        box.PassiveRadiator.Fs = value;
+        break;
+    case F::PRSd:
+        box.PassiveRadiator.Sd = value;
+        break;
     case F::PRXmax:
         box.PassiveRadiator.Xmax = value;
         break;
@@ -504,16 +613,13 @@ TChangeResult TProjectDocument::ApplyChange(TProjectField field, double value) {
         box.PassiveRadiator.Me = value;
         break;
     case F::NumOfPR:
-        if (!count(box.Npr, RadiatorCountRange))
-            return TChangeResult::Refused;
+        box.Npr = count();
         break;
     case F::Drivers:
-        if (!count(box.Nd, DriverCountRange))
-            return TChangeResult::Refused;
+        box.Nd = count();
         break;
     case F::LineWidth:
-        if (!count(Width, LineWidthRange))
-            return TChangeResult::Refused;
+        Width = count();
         result = TChangeResult::Replot;
         break;
     }

@@ -70,10 +70,11 @@ enum class TProjectField {
     LineWidth,
 };
 
-// What a refused chamber volume or tuning says, naming the field and the rule it broke: 0 or
-// below, or above the largest usable value (named in the field's quantity kind and unit row).
-// Empty for any other field and for a value that breaks neither rule.
-std::string ChamberRefusal(TProjectField field, double typed, int kind, int unit);
+// What the change rule of a field says when it refuses an entry (SI; counts and list items as
+// whole numbers): the field and the rule the value broke, with a limit in the field's quantity
+// kind and unit row. Empty for a value the rule takes, so that it is said exactly where
+// ApplyChange refuses (whether the field applies to the box aside).
+std::string FieldRefusal(TProjectField field, double typed, int kind, int unit);
 
 // What a change did.
 enum class TChangeResult {

@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // The box picture: hands its mouse gestures to the window.
 class TBoxPicture : public QLabel {
@@ -98,22 +99,6 @@ std::string CreatorName() {
 
 void Message(const std::string& text, platform::MessageKind kind = platform::MessageKind::Warning) {
     platform::AppDialogs().MessageDlg(text, kind, platform::ButtonOk);
-}
-
-// What a typed count says when it is refused: the counts the project file reads back.
-std::string CountRefusal(TProjectField rule) {
-    const auto says = [](const char* what, TWholeRange range) {
-        return std::string(what) + " must be a whole number from " + std::to_string(range.Low) + " to " +
-               std::to_string(range.High) + ".";
-    };
-    switch (rule) {
-    case TProjectField::Drivers:
-        return says("The number of drivers", DriverCountRange);
-    case TProjectField::NumOfPR:
-        return says("The number of passive radiators", RadiatorCountRange);
-    default:
-        return says("The number of vents", VentCountRange);
-    }
 }
 
 // A small picture of a round or a rectangular vent, for the shape buttons.
@@ -1032,7 +1017,7 @@ bool TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, do
     const double old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
-        Message("Can't convert floating point number", platform::MessageKind::Error);
+        Message(CantConvertMessage, platform::MessageKind::Error);
         return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
@@ -1043,13 +1028,7 @@ bool TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, do
     if (result == TChangeResult::Refused) {
         // The last valid value comes back into the field.
         field->SetText(Val2Str(field->Kind(), GetUnitIndex(*field), *value));
-        if (rule == TProjectField::Temperature)
-            Message(kTemperatureMessage);
-        else if (rule == TProjectField::Humidity)
-            Message(kHumidityMessage);
-        else if (const std::string chamber = ChamberRefusal(rule, typed, field->Kind(), GetUnitIndex(*field));
-                 !chamber.empty())
-            Message(chamber);
+        Message(FieldRefusal(rule, typed, field->Kind(), GetUnitIndex(*field)));
     }
     ApplyResult(result);
     return result != TChangeResult::Refused;
@@ -1079,7 +1058,7 @@ bool TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
         field->SetText(std::to_string(*value));
-        Message(CountRefusal(rule));
+        Message(FieldRefusal(rule, std::numeric_limits<double>::quiet_NaN(), 0, 0));
         return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
@@ -1090,7 +1069,7 @@ bool TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
     if (result == TChangeResult::Refused) {
         // The last valid count comes back into the field.
         field->SetText(std::to_string(*value));
-        Message(CountRefusal(rule));
+        Message(FieldRefusal(rule, typed, 0, 0));
     }
     ApplyResult(result);
     return result != TChangeResult::Refused;
@@ -1117,20 +1096,26 @@ bool TfrmProject::EndCorrectionChosen(bool rear) {
     const QString text = combo->currentText();
     double factor = 0;
     const int item = combo->findText(text);
+    bool converted = true;
     if (item >= 0 && item < 3) {
         factor = VentEndCorrections[item];
-    } else if (!TryStr2Float(text.toStdString(), factor)) {
-        factor = 0;
+    } else if (!text.trimmed().isEmpty() && !TryStr2Float(text.toStdString(), factor)) {
+        converted = false;
     }
     const TProjectField rule = rear ? TProjectField::REndCorrection : TProjectField::FEndCorrection;
-    if (factor == FieldValue(rule)) {
+    if (converted && factor == FieldValue(rule)) {
         WriteFields();
         return true;
     }
-    const TChangeResult result = ApplyChange(rule, factor);
+    const TChangeResult result = converted ? ApplyChange(rule, factor) : TChangeResult::Refused;
     if (combo->lineEdit() != nullptr)
         combo->lineEdit()->setModified(false);
+    // A refused factor gives way to the one held, which the refresh writes back.
     ApplyResult(result);
+    if (!converted)
+        Message(CantConvertMessage, platform::MessageKind::Error);
+    else if (result == TChangeResult::Refused)
+        Message(FieldRefusal(rule, factor, qkNone, 0));
     return result != TChangeResult::Refused;
 }
 

@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -59,12 +60,18 @@ class FakeDriverEditor : public QWidget, public IDriverEditor {
 public:
     QWidget* Widget() override { return this; }
     void ShowDriver(const TDriverObject& driver) override { shown = driver.Data.Brand; }
+    bool Modified() const override { return modified; }
     std::string shown;
     // Stands for a user who answers Cancel to the unsaved-driver question.
     bool refuseClose = false;
+    bool modified = false;
+    // Called as the editor is asked to close, where the real one asks its question.
+    std::function<void()> onClose;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
+        if (onClose)
+            onClose();
         if (refuseClose)
             event->ignore();
         else
@@ -162,10 +169,11 @@ TEST_F(MainFormTest, ACorruptSettingsFileIsNamedOnceAndKeptAndTheDefaultsAreUsed
         platform::QtSettingsStore settings(file);
         TfrmMain main(Links(), shelltest::TestStartup(settings, shipped.path(), home.path()));
         ASSERT_TRUE(main.Create());
-        EXPECT_EQ(MessageTexts(),
-                  std::vector<std::string>{"The settings could not be read: the settings file \"" + file.string() +
-                                           "\" is malformed.\nThe defaults are in use; the old settings file was "
-                                           "kept as \"" + file.string() + ".broken\"."});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                      "The settings could not be read: the settings file \"" + file.string() +
+                                      "\" is malformed.\nThe defaults are in use; the old settings file was "
+                                      "kept as \"" +
+                                      file.string() + ".broken\"."});
         EXPECT_EQ(TC.GridX, 20);
     }
     EXPECT_EQ(shelltest::ReadText(file.string() + ".broken"), junk);
@@ -212,7 +220,8 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeReadSaysWhyAndTheDefaultsAreUsed) 
         dialogs.messages.clear();
         main.SetToolbarCaptions(false);
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_EQ(dialogs.messages[0].text.rfind("The settings could not be written: Cannot write the settings file", 0),
+        EXPECT_EQ(dialogs.messages[0].text.rfind(
+                      "The settings could not be written: Cannot write the settings file", 0),
                   0u)
             << dialogs.messages[0].text;
     }
@@ -228,7 +237,8 @@ TEST_F(MainFormTest, AReadOnlyDocumentsFolderSaysOnceThatTheUnitChoicesAreNotKep
         return;
     std::filesystem::create_directories(home.path() / "Drivers");
     std::filesystem::create_directories(home.path() / "Projects");
-    std::filesystem::permissions(home.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(home.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     TUnitStore::Instance().SetPath(home.path() / "UNITINDEX.DAT");
     // Start-up itself may look up units (and so write first); either way one message says it.
     auto main = Start(Links());
@@ -238,10 +248,11 @@ TEST_F(MainFormTest, AReadOnlyDocumentsFolderSaysOnceThatTheUnitChoicesAreNotKep
          dialogs.messages.empty() && std::chrono::steady_clock::now() < deadline;)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QCoreApplication::processEvents();
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The unit choices could not be saved: Cannot create a file in \"" +
-                                                       home.path().string() +
-                                                       "\": Permission denied. The units chosen now hold until the "
-                                                       "program ends."});
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"The unit choices could not be saved: Cannot create a file in \"" +
+                                       home.path().string() +
+                                       "\": Permission denied. The units chosen now hold until the "
+                                       "program ends."});
     std::filesystem::permissions(home.path(), std::filesystem::perms::owner_all);
     TUnitStore::Instance().SetWriteFailureHandler({});
 }
@@ -651,6 +662,50 @@ TEST_F(MainFormTest, QuittingStopsWhenTheDriverEditorStaysOpen) {
 
     editor->refuseClose = false;
     EXPECT_TRUE(main->close());
+}
+
+// The driver editor's question or refusal on quitting names no window: an editor with something
+// to ask or refuse stands in front of the projects (restored if minimised) while it speaks; one
+// with nothing to say stays where it is.
+TEST_F(MainFormTest, QuittingBringsTheDriverEditorToTheFrontWhenItHasSomethingToSay) {
+    for (const bool minimised : {false, true}) {
+        for (const bool modified : {true, false}) {
+            SCOPED_TRACE(std::string(modified ? "changed" : "unchanged") + (minimised ? ", minimised" : ""));
+            projects.clear();
+            TAppLinks links = Links();
+            FakeDriverEditor* editor = nullptr;
+            links.createDriverEditor = [&editor](IMainWindow&) -> IDriverEditor* {
+                editor = new FakeDriverEditor;
+                return editor;
+            };
+            auto main = Start(std::move(links));
+            main->RunDatabaseMaintenance();
+            ASSERT_NE(editor, nullptr);
+            auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+            ASSERT_NE(editorFrame, nullptr);
+            main->OpenProjectFile(Project("p.bvp"));
+            QMdiSubWindow* projectFrame = main->MdiArea()->activeSubWindow();
+            ASSERT_NE(projectFrame, editorFrame);
+            if (minimised) {
+                editorFrame->showMinimized();
+                main->MdiArea()->setActiveSubWindow(projectFrame);
+            }
+            ASSERT_EQ(main->MdiArea()->activeSubWindow(), projectFrame);
+            editor->modified = modified;
+            editor->refuseClose = true;
+            QMdiSubWindow* front = nullptr;
+            bool shownWhole = false;
+            editor->onClose = [&] {
+                front = main->MdiArea()->activeSubWindow();
+                shownWhole = !editorFrame->isMinimized();
+            };
+            EXPECT_FALSE(main->close());
+            EXPECT_EQ(front == editorFrame, modified);
+            EXPECT_EQ(shownWhole, modified || !minimised);
+            editor->refuseClose = false;
+            editor->onClose = nullptr;
+        }
+    }
 }
 
 // A tool window with two fields, standing in for the signal generator.

@@ -3,6 +3,7 @@
 
 #include "model/DB_Text2.h"
 #include "model/SaveToFile_Utils.h"
+#include "model/Units.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "shell/DBFilterF.h"
@@ -34,6 +35,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -302,21 +304,34 @@ void Press(EndingKey key) {
 class TakenEntryTest : public AppWindowsTest, public ::testing::WithParamInterface<Ending> {
 protected:
     // A vented project with a rear volume of 0.05 m^3 in the project folder, opened.
-    TfrmProject* OpenVented() {
+    TfrmProject* OpenVented() { return OpenProject(pbVented, "typed.bvp"); }
+
+    // A project of the type (vented or passive radiator) with a rear volume of 0.05 m^3, saved
+    // as `name` in the project folder and opened; `file` is its file.
+    TfrmProject* OpenProject(std::int32_t type, const std::string& name) {
         std::ifstream in(std::string(BORVIK_TEST_DATA) + "/files/project_radiator.bvp", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        std::string vented = text.str();
-        vented.replace(vented.find("BType=4"), 7, "BType=1");
-        // The port losses of a vented box.
-        vented.replace(vented.find("Qpr=0"), 5, "Qpr=100");
-        file = home.path() / "Projects" / "typed.bvp";
+        std::string project = text.str();
+        if (type == pbVented) {
+            project.replace(project.find("BType=4"), 7, "BType=1");
+            // The port losses of a vented box.
+            project.replace(project.find("Qpr=0"), 5, "Qpr=100");
+        }
+        file = home.path() / "Projects" / name;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << vented;
+        std::ofstream(file, std::ios::binary) << project;
         if (!main->OpenProjectFile(QString::fromStdString(file.string())))
             return nullptr;
         EXPECT_TRUE(dialogs.messages.empty());
-        return dynamic_cast<TfrmProject*>(main->Proj(1).window);
+        return dynamic_cast<TfrmProject*>(main->Proj(main->ActiveProject()).window);
+    }
+
+    static std::string Bytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // Types into a field of a window of the workspace, leaving the keyboard in it.
@@ -473,6 +488,123 @@ TEST_F(TakenEntryTest, EveryKindOfProjectFieldGivesItsTypedValueToTheSave) {
     }
 }
 
+// Every field of the project window whose rule refuses a typed value says which field and which
+// rule it broke, with a limit in the unit the field shows, whether the entry ends by Enter or by
+// Ctrl+S; the last valid value comes back, and the save stops there with nothing written.
+TEST_F(TakenEntryTest, EveryRefusedProjectFieldSaysWhyAndStopsTheSave) {
+    const std::string drivers = "The number of drivers must be a whole number from 1 to 1000.";
+    struct Case {
+        std::int32_t type;
+        int tab;
+        const char* control;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {pbVented, 0, "sDrivers", "0", drivers},
+        {pbVented, 0, "eddTVC", "2e9", "The voice coil temperature rise must not be greater than 1E9 K."},
+        {pbVented, 0, "edAlfaVC", "-2e9", "The voice coil resistance TC must not be less than -1E9 1/K."},
+        {pbVented, 0, "edDeltaMass", "2e9",
+         "The added mass to the driver's cone must not be greater than 1E9 kg."},
+        {pbVented, 2, "ReVolume", "0", "The volume of the rear chamber must be greater than 0."},
+        {pbVented, 2, "ReTune", "2e9",
+         "The tuning frequency of the rear chamber must not be greater than 1E9 Hz."},
+        {pbVented, 3, "RSDia", "0", "The size of the rear vent must be greater than 0."},
+        {pbVented, 3, "RSDia2", "-0.04", "The height of the rear vent must be greater than 0."},
+        {pbVented, 3, "RSDia", "2e9", "The size of the rear vent must not be greater than 1E9 m."},
+        {pbVented, 3, "eRVentLen", "0", "The length of the rear vent must be greater than 0."},
+        {pbVented, 3, "RSEndCorrection", "0", "The end correction of the rear vent must be greater than 0."},
+        {pbVented, 3, "RSEndCorrection", "-1", "The end correction of the rear vent must be greater than 0."},
+        {pbVented, 3, "RSEndCorrection", "2e9",
+         "The end correction of the rear vent must not be greater than 1E9."},
+        {pbVented, 3, "RSEndCorrection", "wide", CantConvertMessage},
+        {pbVented, 4, "edTemperature", "400", kTemperatureMessage},
+        {pbVented, 4, "edHumidy", "150", kHumidityMessage},
+        {pbVented, 4, "edAirPressure", "0", "The air pressure must be greater than 0."},
+        {pbVented, 4, "edAirPressure", "2e9", "The air pressure must not be greater than 1E9 Pa."},
+        {pbVented, 5, "edPower", "0", "The system input power must be greater than 0."},
+        {pbVented, 5, "edPower", "2e9", "The system input power must not be greater than 1E9 W."},
+        {pbVented, 5, "edPower", "watts", CantConvertMessage},
+        {pbVented, 5, "edRg", "-1", "The series resistance cannot be negative."},
+        {pbVented, 5, "edDist", "0", "The distance must be greater than 0."},
+        {pbVented, 5, "edDist", "-3", "The distance must be greater than 0."},
+        {pbVented, 5, "edAngle", "-2e9", "The angle must not be less than -1E9 rad."},
+        {pbPassiveRadiator, 1, "edPRVas", "0", "The passive radiator's Vas must be greater than 0."},
+        {pbPassiveRadiator, 1, "edPRQms", "-6", "The passive radiator's Qms must be greater than 0."},
+        {pbPassiveRadiator, 1, "edPRQms", "2e9", "The passive radiator's Qms must not be greater than 1E9."},
+        {pbPassiveRadiator, 1, "edPRFs", "0", "The passive radiator's Fs must be greater than 0."},
+        {pbPassiveRadiator, 1, "edPRSd", "-0.03", "The passive radiator's Sd must be greater than 0."},
+        {pbPassiveRadiator, 1, "edPRXmax", "2e9",
+         "The passive radiator's Xmax must not be greater than 1E9 m."},
+        {pbPassiveRadiator, 1, "edPRDeltaMass", "2e9",
+         "The added mass to the passive radiator's cone must not be greater than 1E9 kg."},
+        {pbPassiveRadiator, 1, "edNumOfPR", "101",
+         "The number of passive radiators must be a whole number from 1 to 100."},
+        {pbPassiveRadiator, 2, "ReVolume", "-1", "The volume of the rear chamber must be greater than 0."},
+    };
+    const auto SavedOnOpening = [this](std::int32_t type) {
+        return home.path() / "Projects" / ("opened" + std::to_string(type) + ".bvp");
+    };
+    const auto SavedAgain = [this](std::int32_t type) {
+        return home.path() / "Projects" / ("again" + std::to_string(type) + ".bvp");
+    };
+    std::map<std::int32_t, std::pair<TfrmProject*, std::filesystem::path>> projects;
+    for (std::int32_t type : {pbVented, pbPassiveRadiator}) {
+        TfrmProject* project = OpenProject(type, "refused" + std::to_string(type) + ".bvp");
+        ASSERT_NE(project, nullptr);
+        projects[type] = {project, file};
+        dialogs.saveAnswers.push_back(SavedOnOpening(type).string());
+        ASSERT_TRUE(project->SaveProject());
+        dialogs.saves.clear();
+    }
+    for (const Case& c : cases) {
+        for (const bool save : {false, true}) {
+            SCOPED_TRACE(std::string(c.control) + " " + c.typed + (save ? ", Ctrl+S" : ", Enter"));
+            const auto& [project, path] = projects[c.type];
+            main->findChild<QMdiArea*>()->setActiveSubWindow(
+                qobject_cast<QMdiSubWindow*>(project->parentWidget()));
+            ActivateMain();
+            project->Tabs()->setCurrentIndex(c.tab);
+            QWidget* control = project->Control(c.control);
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(control->isEnabled());
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (auto* combo = qobject_cast<QComboBox*>(control))
+                edit = combo->lineEdit();
+            ASSERT_NE(edit, nullptr);
+            const QString shown = edit->text();
+            const std::string stored = Bytes(path);
+            dialogs.messages.clear();
+            control->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, platformtest::kWaitLimit));
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+            dialogs.saveAnswers.push_back(path.string());
+            if (save)
+                Press(EndingKey::Save);
+            else
+                QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(dialogs.messages.size(), 1u);
+            if (!dialogs.messages.empty()) {
+                EXPECT_EQ(dialogs.messages[0].text, c.message);
+            }
+            EXPECT_EQ(edit->text(), shown);
+            EXPECT_TRUE(dialogs.saves.empty());
+            EXPECT_EQ(Bytes(path), stored);
+            dialogs.saveAnswers.clear();
+            dialogs.saves.clear();
+        }
+    }
+    // Nothing refused reached the records: saved now, each project is what it was when opened.
+    for (auto& [type, opened] : projects) {
+        SCOPED_TRACE(type);
+        TfrmProject* project = opened.first;
+        dialogs.saveAnswers.push_back(SavedAgain(type).string());
+        ASSERT_TRUE(project->SaveProject());
+        EXPECT_EQ(Bytes(SavedAgain(type)), Bytes(SavedOnOpening(type)));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, ProjectTakenEntryTest,
                          ::testing::Values(Ending{"CtrlS", EndingKey::Save},
                                            Ending{"CtrlF4", EndingKey::Close},
@@ -558,6 +690,56 @@ TEST_P(EditorTakenEntryTest, AfterSaveNothingIsAskedAndTheSavedValueStays) {
         },
         platformtest::kWaitLimit));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Scripted dialogs that also note which child window of the workspace is in front as each message
+// shows.
+class FrontNotingDialogs final : public platform::Dialogs {
+public:
+    FrontNotingDialogs(platform::ScriptedDialogs& answers, QMdiArea& area) : answers_(answers), area_(area) {}
+    platform::MessageButton Message(const platform::MessageRequest& request) override {
+        fronts.push_back(area_.activeSubWindow());
+        return answers_.Message(request);
+    }
+    std::vector<std::string> OpenFiles(const platform::FileRequest& request) override {
+        return answers_.OpenFiles(request);
+    }
+    std::optional<std::string> SaveFile(const platform::FileRequest& request) override {
+        return answers_.SaveFile(request);
+    }
+    std::optional<std::int32_t> ChooseColour(const platform::ColourRequest& request) override {
+        return answers_.ChooseColour(request);
+    }
+    std::vector<QMdiSubWindow*> fronts;
+
+private:
+    platform::ScriptedDialogs& answers_;
+    QMdiArea& area_;
+};
+
+// Quitting with a project in front of a driver editor that holds a change: the editor's question
+// names no window, so the editor stands in front while it is asked.
+TEST_F(EditorTakenEntryTest, QuittingBringsTheEditorToTheFrontForItsQuestion) {
+    QLineEdit* fs = TypedFs("30");
+    ASSERT_NE(fs, nullptr);
+    auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_NE(editorFrame, nullptr);
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    auto* area = main->findChild<QMdiArea*>();
+    ASSERT_EQ(area->activeSubWindow(), project->parentWidget());
+    ActivateMain();
+    FrontNotingDialogs noting(dialogs, *area);
+    platform::ScopedDialogs installed(noting);
+    dialogs.messageAnswers.push_back(platform::ButtonCancel);
+    Press(EndingKey::Quit);
+    EXPECT_TRUE(WaitForMessages(1));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The driver has not been saved. Save it now?");
+    ASSERT_EQ(noting.fronts.size(), 1u);
+    EXPECT_EQ(noting.fronts[0], editorFrame);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_DOUBLE_EQ(editor->Driver().Data.Fs, 30.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorTakenEntryTest,

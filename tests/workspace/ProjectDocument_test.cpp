@@ -202,10 +202,12 @@ TEST_F(ProjectDocumentTest, ChangeRules) {
     }
 }
 
-// A refused chamber entry is named by the rule it broke, in the unit the field shows; a value the
-// change rule takes has nothing to say, so message and rule never disagree.
-TEST_F(ProjectDocumentTest, ARefusedChamberEntrySaysWhichRuleItBroke) {
+// A refused entry of any field is named with the rule it broke, a limit in the unit the field
+// shows; the temperature, humidity and count texts stand as they are.
+TEST_F(ProjectDocumentTest, ARefusedEntrySaysWhichFieldAndRuleItBroke) {
     using F = TProjectField;
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
     const struct {
         F field;
         double typed;
@@ -230,18 +232,96 @@ TEST_F(ProjectDocumentTest, ARefusedChamberEntrySaysWhichRuleItBroke) {
         {F::FeTune, 0, qkFrequency, 1, "The tuning frequency of the front chamber must be greater than 0."},
         {F::FeTune, AboveLimit, qkFrequency, 1,
          "The tuning frequency of the front chamber must not be greater than 1000000 kHz."},
-        // Other fields have messages of their own, or none.
-        {F::Power, 1e10, qkPower, 0, ""},
-        {F::Temperature, 1e10, qkTemperature, 0, ""},
+        {F::RVentLen, 0, qkLength, 0, "The length of the rear vent must be greater than 0."},
+        {F::FVentLen, 2e9, qkLength, 1, "The length of the front vent must not be greater than 1E12 mm."},
+        {F::RVents, 9, qkNone, 0, "The number of vents must be a whole number from 1 to 8."},
+        {F::FVents, 0, qkNone, 0, "The number of vents must be a whole number from 1 to 8."},
+        {F::FVents, 8, qkNone, 0, ""},
+        {F::RDia, -0.05, qkLength, 0, "The size of the rear vent must be greater than 0."},
+        {F::RDia2, 0, qkLength, 0, "The height of the rear vent must be greater than 0."},
+        {F::FDia, 1e10, qkLength, 0, "The size of the front vent must not be greater than 1E9 m."},
+        {F::FDia2, 0, qkLength, 0, "The height of the front vent must be greater than 0."},
+        {F::REndCorrection, 0, qkNone, 0, "The end correction of the rear vent must be greater than 0."},
+        {F::FEndCorrection, 1e10, qkNone, 0,
+         "The end correction of the front vent must not be greater than 1E9."},
+        {F::FEndCorrection, 0.7, qkNone, 0, ""},
+        {F::Temperature, 1e10, qkTemperature, 0, kTemperatureMessage},
+        {F::Temperature, 150, qkTemperature, 1, kTemperatureMessage},
+        {F::Temperature, 300, qkTemperature, 1, ""},
+        {F::Humidity, -0.1, qkRatio, 0, kHumidityMessage},
+        {F::Humidity, 1e10, qkRatio, 0, kHumidityMessage},
+        {F::AirPressure, 0, qkPressure, 0, "The air pressure must be greater than 0."},
+        {F::AirPressure, 1e10, qkPressure, 0, "The air pressure must not be greater than 1E9 Pa."},
+        {F::Power, 0, qkPower, 0, "The system input power must be greater than 0."},
+        {F::Power, -1, qkPower, 0, "The system input power must be greater than 0."},
+        {F::Power, 1e10, qkPower, 0, "The system input power must not be greater than 1E9 W."},
+        {F::Rg, -1, qkResistance, 0, "The series resistance cannot be negative."},
+        {F::Rg, 0, qkResistance, 0, ""},
+        {F::Rg, 1e10, qkResistance, 0, "The series resistance must not be greater than 1E9 ohm."},
+        {F::Distance, 0, qkLength, 0, "The distance must be greater than 0."},
+        {F::Distance, 1e10, qkLength, 0, "The distance must not be greater than 1E9 m."},
+        {F::Angle, -45, qkAngle, 0, ""},
+        {F::Angle, 1e10, qkAngle, 0, "The angle must not be greater than 1E9 rad."},
+        {F::Angle, -1e10, qkAngle, 0, "The angle must not be less than -1E9 rad."},
+        {F::DeltaMass, -0.001, qkMass, 0, ""},
+        {F::DeltaMass, 1e10, qkMass, 1,
+         "The added mass to the driver's cone must not be greater than 1E12 g."},
+        {F::DeltaMass, -inf, qkMass, 0, "The added mass to the driver's cone must not be less than -1E9 kg."},
+        {F::dTVC, 1e10, qkTemperatureDifference, 0,
+         "The voice coil temperature rise must not be greater than 1E9 K."},
+        {F::AlfaVC, -1e10, qkTemperatureCoefficient, 0,
+         "The voice coil resistance TC must not be less than -1E9 1/K."},
+        {F::PRVas, 0, qkVolume, 1, "The passive radiator's Vas must be greater than 0."},
+        {F::PRQms, -3, qkNone, 0, "The passive radiator's Qms must be greater than 0."},
+        {F::PRQms, 1e10, qkNone, 0, "The passive radiator's Qms must not be greater than 1E9."},
+        {F::PRFs, 0, qkFrequency, 0, "The passive radiator's Fs must be greater than 0."},
+        {F::PRSd, 0, qkArea, 0, "The passive radiator's Sd must be greater than 0."},
+        {F::PRXmax, 1e10, qkLength, 2, "The passive radiator's Xmax must not be greater than 1E11 cm."},
+        {F::PRXmax, 0, qkLength, 0, ""},
+        {F::PRDeltaMass, 1e10, qkMass, 0,
+         "The added mass to the passive radiator's cone must not be greater than 1E9 kg."},
+        {F::NumOfPR, 101, qkNone, 0, "The number of passive radiators must be a whole number from 1 to 100."},
+        {F::NumOfPR, nan, qkNone, 0, "The number of passive radiators must be a whole number from 1 to 100."},
+        {F::Drivers, 2.5, qkNone, 0, "The number of drivers must be a whole number from 1 to 1000."},
+        {F::Drivers, 1e10, qkNone, 0, "The number of drivers must be a whole number from 1 to 1000."},
+        {F::LineWidth, 5, qkNone, 0, "The line width must be a whole number from 1 to 4."},
+        {F::Power, nan, qkPower, 0, "Can't convert floating point number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.field)) + " " + std::to_string(c.typed));
-        EXPECT_EQ(ChamberRefusal(c.field, c.typed, c.kind, c.unit), c.message);
-        if (c.field == F::ReVolume || c.field == F::FeVolume || c.field == F::ReTune ||
-            c.field == F::FeTune) {
-            TProjectDocument doc;
-            NewProject(doc, pbBandpass6);
-            EXPECT_EQ(doc.ApplyChange(c.field, c.typed) == TChangeResult::Refused, *c.message != 0);
+        EXPECT_EQ(FieldRefusal(c.field, c.typed, c.kind, c.unit), c.message);
+        TProjectDocument doc;
+        NewProject(doc, c.field >= F::PRVas && c.field <= F::NumOfPR ? pbPassiveRadiator : pbBandpass6);
+        doc.box.RearVent.crosscalc = doc.box.FrontVent.crosscalc = true;
+        EXPECT_EQ(doc.ApplyChange(c.field, c.typed) == TChangeResult::Refused, *c.message != 0);
+    }
+}
+
+// Whatever the field and the value, a refusal has its message and a value taken has none: the
+// message never names a rule the change rule does not apply.
+TEST_F(ProjectDocumentTest, EveryRefusalAndOnlyARefusalHasAMessage) {
+    const double probes[] = {-HUGE_VAL,  -AboveLimit, -LargestUsableValue,
+                             -1,         -0.5,        0,
+                             0.3,        0.5,         1,
+                             2.5,        4,           5,
+                             100,        101,         174,
+                             300,        373,         374,
+                             1000,       1001,        LargestUsableValue,
+                             AboveLimit, HUGE_VAL,    std::nan("")};
+    for (int f = 0; f <= static_cast<int>(TProjectField::LineWidth); ++f) {
+        const auto field = static_cast<TProjectField>(f);
+        for (std::int32_t type : {pbBandpass6, pbPassiveRadiator}) {
+            for (double value : probes) {
+                SCOPED_TRACE(std::to_string(f) + " in box type " + std::to_string(type) + ": " +
+                             std::to_string(value));
+                TProjectDocument doc;
+                NewProject(doc, type);
+                doc.box.RearVent.crosscalc = doc.box.FrontVent.crosscalc = true;
+                const TChangeResult result = doc.ApplyChange(field, value);
+                if (result == TChangeResult::Ignored)
+                    continue;
+                EXPECT_EQ(result == TChangeResult::Refused, !FieldRefusal(field, value, qkNone, 0).empty());
+            }
         }
     }
 }
@@ -508,12 +588,11 @@ TEST_F(ProjectDocumentTest, GridRoundingKeepsAWindowThatFitsInItsWorkspace) {
         int position, length, step, low, high, expected;
     };
     const Case cases[] = {
-        {594, 806, 20, 0, 1400, 580}, // flush to the right edge: 600 would pass it
-        {589, 806, 20, 0, 1400, 580}, // the nearest multiple fits
-        {31, 806, 20, 0, 1400, 40},
-        {15, 80, 20, 0, 99, 0},       // rounded down to the workspace's start
-        {700, 806, 20, 0, 1400, 700}, // already past the edge: rounded as ever
-        {594, 806, 0, 0, 1400, 594},  // no grid
+        {594, 806, 20, 0, 1400, 580},                         // flush to the right edge: 600 would pass it
+        {589, 806, 20, 0, 1400, 580},                         // the nearest multiple fits
+        {31, 806, 20, 0, 1400, 40},   {15, 80, 20, 0, 99, 0}, // rounded down to the workspace's start
+        {700, 806, 20, 0, 1400, 700},                         // already past the edge: rounded as ever
+        {594, 806, 0, 0, 1400, 594},                          // no grid
     };
     for (const Case& c : cases)
         EXPECT_EQ(SnapToGrid(c.position, c.length, c.step, c.low, c.high), c.expected)
