@@ -108,6 +108,15 @@ protected:
         };
         return links;
     }
+    // The same links with a stand-in driver editor, which `editor` points to once it is made.
+    TAppLinks LinksWithEditor(FakeDriverEditor*& editor) {
+        TAppLinks links = Links();
+        links.createDriverEditor = [&editor](IMainWindow&) -> IDriverEditor* {
+            editor = new FakeDriverEditor;
+            return editor;
+        };
+        return links;
+    }
 
     std::unique_ptr<TfrmMain> Start(TAppLinks links, QStringList arguments = {}) {
         return shelltest::StartMainWindow(std::move(links), Startup(std::move(arguments)));
@@ -647,12 +656,8 @@ TEST_F(MainFormTest, QuittingStopsWhenAProjectWindowStaysOpen) {
 }
 
 TEST_F(MainFormTest, QuittingStopsWhenTheDriverEditorStaysOpen) {
-    TAppLinks links = Links();
     FakeDriverEditor* editor = nullptr;
-    links.createDriverEditor = [&editor](IMainWindow&) -> IDriverEditor* {
-        editor = new FakeDriverEditor;
-        return editor;
-    };
+    TAppLinks links = LinksWithEditor(editor);
     auto main = Start(std::move(links));
     main->RunDatabaseMaintenance();
     ASSERT_NE(editor, nullptr);
@@ -672,12 +677,8 @@ TEST_F(MainFormTest, QuittingBringsTheDriverEditorToTheFrontWhenItHasSomethingTo
         for (const bool modified : {true, false}) {
             SCOPED_TRACE(std::string(modified ? "changed" : "unchanged") + (minimised ? ", minimised" : ""));
             projects.clear();
-            TAppLinks links = Links();
             FakeDriverEditor* editor = nullptr;
-            links.createDriverEditor = [&editor](IMainWindow&) -> IDriverEditor* {
-                editor = new FakeDriverEditor;
-                return editor;
-            };
+            TAppLinks links = LinksWithEditor(editor);
             auto main = Start(std::move(links));
             main->RunDatabaseMaintenance();
             ASSERT_NE(editor, nullptr);
@@ -851,12 +852,8 @@ TEST_F(MainFormTest, HintsShowOnlyInHelpMode) {
 }
 
 TEST_F(MainFormTest, OnlyADriverIsAcceptedOnTheEditorButton) {
-    TAppLinks links = Links();
     FakeDriverEditor* editor = nullptr;
-    links.createDriverEditor = [&editor](IMainWindow&) -> IDriverEditor* {
-        editor = new FakeDriverEditor;
-        return editor;
-    };
+    TAppLinks links = LinksWithEditor(editor);
     auto main = Start(std::move(links));
     auto* button = main->findChild<QToolButton*>("tbDriverEditor");
 

@@ -32,6 +32,7 @@
 #include "tests/platform/TabKeys.h"
 #include "tests/platform/TestApplication.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -320,67 +321,12 @@ TEST_F(ProjectWindowTest, CountsTheFileWouldNotReadBackAreRefusedAtEntry) {
     EXPECT_EQ(LineWidthRange.High, 4);
 }
 
-// A volume or tuning the recalculation does not take (0 or below) is refused when its entry ends,
-// by Enter or by leaving the field, with a message naming the field; the value last used comes
-// back, so that the picture and the file keep belonging to the numbers shown.
-TEST_F(ProjectWindowTest, AVolumeOrTuningNotAboveZeroIsRefusedWhenItsEntryEnds) {
-    TfrmProject* window = NewProject(main, pbBandpass6);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window, kWaitLimit));
-    window->Tabs()->setCurrentIndex(2);
-    const std::string rearVolume = "The volume of the rear chamber must be greater than 0.";
-    const std::string frontVolume = "The volume of the front chamber must be greater than 0.";
-    const std::string rearTuning = "The tuning frequency of the rear chamber must be greater than 0.";
-    const std::string frontTuning = "The tuning frequency of the front chamber must be greater than 0.";
-    struct Case {
-        const char* field;
-        const char* text;
-        Qt::Key end;                // Enter, or Tab to the next field
-        const std::string* message; // null: taken
-        double* value;
-        int kind;
-        double taken;
-    };
-    TBoxData& box = window->box;
-    const Case cases[] = {
-        {"ReVolume", "-10", Qt::Key_Return, &rearVolume, &box.Vr, qkVolume, 0},
-        {"ReVolume", "0", Qt::Key_Tab, &rearVolume, &box.Vr, qkVolume, 0},
-        {"FeVolume", "-0.01", Qt::Key_Tab, &frontVolume, &box.Vf, qkVolume, 0},
-        {"FeVolume", "0", Qt::Key_Return, &frontVolume, &box.Vf, qkVolume, 0},
-        {"ReTune", "0", Qt::Key_Tab, &rearTuning, &box.RearVent.Fb, qkFrequency, 0},
-        {"FeTune", "-40", Qt::Key_Return, &frontTuning, &box.FrontVent.Fb, qkFrequency, 0},
-        {"ReVolume", "0.03", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 0.03},
-        {"FeTune", "60", Qt::Key_Return, nullptr, &box.FrontVent.Fb, qkFrequency, 60},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.text);
-        dialogs.messages.clear();
-        const double before = *c.value;
-        const int repaints = main.plot.repaints;
-        QLineEdit* edit = Edit(window, c.field);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, c.text);
-        QTest::keyClick(edit, c.end);
-        if (c.message != nullptr) {
-            ASSERT_EQ(dialogs.messages.size(), 1u);
-            EXPECT_EQ(dialogs.messages[0].text, *c.message);
-            EXPECT_EQ(dialogs.messages[0].kind, platform::MessageKind::Warning);
-            EXPECT_EQ(*c.value, before);
-            EXPECT_EQ(edit->text().toStdString(), Val2Str(c.kind, 0, before));
-            EXPECT_EQ(main.plot.repaints, repaints);
-        } else {
-            EXPECT_TRUE(dialogs.messages.empty());
-            EXPECT_NEAR(*c.value, c.taken, 1e-12);
-        }
-    }
-}
-
-// A volume or tuning above the largest usable value is refused when its entry ends, by Enter or
-// by leaving the field, with a message that names the field and the limit in the unit the field
-// shows; 0 and below keep their own message, and values up to the limit are taken.
-TEST_F(ProjectWindowTest, AVolumeOrTuningAboveTheLargestUsableValueIsRefusedWithTheLimit) {
+// A volume or tuning the recalculation does not take is refused when its entry ends, by Enter or
+// by leaving the field, with a message naming the field and the rule it broke: 0 or below, or
+// above the largest usable value, with the limit in the unit the field shows. The value last used
+// comes back, so that the picture and the file keep belonging to the numbers shown; values up to
+// the limit are taken.
+TEST_F(ProjectWindowTest, AVolumeOrTuningOutsideWhatItTakesIsRefusedWhenItsEntryEnds) {
     TfrmProject* window = NewProject(main, pbBandpass6);
     window->show();
     window->activateWindow();
@@ -393,6 +339,10 @@ TEST_F(ProjectWindowTest, AVolumeOrTuningAboveTheLargestUsableValueIsRefusedWith
                 TUnitStore::Instance().Store(name, 0);
         }
     } restore;
+    const char* const rearVolume = "The volume of the rear chamber must be greater than 0.";
+    const char* const frontVolume = "The volume of the front chamber must be greater than 0.";
+    const char* const rearTuning = "The tuning frequency of the rear chamber must be greater than 0.";
+    const char* const frontTuning = "The tuning frequency of the front chamber must be greater than 0.";
     struct Case {
         const char* field;
         int unit; // row of the field's unit
@@ -409,16 +359,14 @@ TEST_F(ProjectWindowTest, AVolumeOrTuningAboveTheLargestUsableValueIsRefusedWith
          "The volume of the rear chamber must not be greater than 1E9 m^3.", &box.Vr, qkVolume, 0},
         {"ReVolume", 0, "99999999999", Qt::Key_Return,
          "The volume of the rear chamber must not be greater than 1E9 m^3.", &box.Vr, qkVolume, 0},
-        {"ReVolume", 0, "-1e10", Qt::Key_Tab, "The volume of the rear chamber must be greater than 0.",
-         &box.Vr, qkVolume, 0},
+        {"ReVolume", 0, "-1e10", Qt::Key_Tab, rearVolume, &box.Vr, qkVolume, 0},
         {"ReVolume", 1, "1000000000001", Qt::Key_Tab,
          "The volume of the rear chamber must not be greater than 1E12 l.", &box.Vr, qkVolume, 0},
         {"ReVolume", 1, "999999999999", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 999999999.999},
         {"ReVolume", 1, "40", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 0.04},
         {"FeVolume", 4, "1e16", Qt::Key_Return,
          "The volume of the front chamber must not be greater than 1E15 cm^3.", &box.Vf, qkVolume, 0},
-        {"FeVolume", 0, "0", Qt::Key_Tab, "The volume of the front chamber must be greater than 0.", &box.Vf,
-         qkVolume, 0},
+        {"FeVolume", 0, "0", Qt::Key_Tab, frontVolume, &box.Vf, qkVolume, 0},
         {"ReTune", 0, "1e10", Qt::Key_Tab,
          "The tuning frequency of the rear chamber must not be greater than 1E9 Hz.", &box.RearVent.Fb,
          qkFrequency, 0},
@@ -429,6 +377,16 @@ TEST_F(ProjectWindowTest, AVolumeOrTuningAboveTheLargestUsableValueIsRefusedWith
          "The tuning frequency of the front chamber must not be greater than 1E9 Hz.", &box.FrontVent.Fb,
          qkFrequency, 0},
         {"FeTune", 0, "70", Qt::Key_Tab, nullptr, &box.FrontVent.Fb, qkFrequency, 70},
+        {"ReVolume", 0, "-10", Qt::Key_Return, rearVolume, &box.Vr, qkVolume, 0},
+        {"ReVolume", 0, "0", Qt::Key_Tab, rearVolume, &box.Vr, qkVolume, 0},
+        {"FeVolume", 0, "-0.01", Qt::Key_Tab, frontVolume, &box.Vf, qkVolume, 0},
+        {"FeVolume", 0, "0", Qt::Key_Return, frontVolume, &box.Vf, qkVolume, 0},
+        {"ReTune", 0, "0", Qt::Key_Tab, rearTuning, &box.RearVent.Fb, qkFrequency, 0},
+        {"FeTune", 0, "-40", Qt::Key_Return, frontTuning, &box.FrontVent.Fb, qkFrequency, 0},
+        {"ReVolume", 0, "0.03", Qt::Key_Tab, nullptr, &box.Vr, qkVolume, 0.03},
+        // A value taken by Enter is judged again when the field is left (a repaint), so it comes
+        // last.
+        {"FeTune", 0, "60", Qt::Key_Return, nullptr, &box.FrontVent.Fb, qkFrequency, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
@@ -450,7 +408,7 @@ TEST_F(ProjectWindowTest, AVolumeOrTuningAboveTheLargestUsableValueIsRefusedWith
             EXPECT_EQ(main.plot.repaints, repaints);
         } else {
             EXPECT_TRUE(dialogs.messages.empty());
-            EXPECT_NEAR(*c.value, c.taken, c.taken * 1e-12);
+            EXPECT_NEAR(*c.value, c.taken, std::max(1e-12, c.taken * 1e-12));
         }
     }
 }
