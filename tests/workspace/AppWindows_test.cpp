@@ -335,12 +335,29 @@ protected:
     }
 
     // Types into a field of a window of the workspace, leaving the keyboard in it.
-    static void TypeWithoutLeaving(QLineEdit* edit, const QString& text) {
+    // Types over an edit's text without leaving it (a list's edit gives the list the keyboard).
+    static void TypeOver(QLineEdit* edit, const QString& text) {
         edit->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, platformtest::kWaitLimit));
         edit->selectAll();
         QTest::keyClicks(edit, text);
+    }
+
+    static void TypeWithoutLeaving(QLineEdit* edit, const QString& text) {
+        TypeOver(edit, text);
         ASSERT_TRUE(edit->isModified());
+    }
+
+    // The edit of a project window's control on its tab, a list's edit for a list; null where
+    // there is none or the control is disabled.
+    static QLineEdit* ControlEdit(TfrmProject* project, int tab, const char* name) {
+        project->Tabs()->setCurrentIndex(tab);
+        QWidget* control = project->Control(name);
+        if (control == nullptr || !control->isEnabled())
+            return nullptr;
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            return combo->lineEdit();
+        return qobject_cast<QLineEdit*>(control);
     }
 
     void ActivateMain() {
@@ -468,17 +485,9 @@ TEST_F(TakenEntryTest, EveryKindOfProjectFieldGivesItsTypedValueToTheSave) {
     ActivateMain();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
-        project->Tabs()->setCurrentIndex(c.tab);
-        QWidget* control = project->Control(c.control);
-        ASSERT_NE(control, nullptr);
-        auto* edit = qobject_cast<QLineEdit*>(control);
-        if (auto* combo = qobject_cast<QComboBox*>(control))
-            edit = combo->lineEdit();
+        QLineEdit* edit = ControlEdit(project, c.tab, c.control);
         ASSERT_NE(edit, nullptr);
-        control->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, platformtest::kWaitLimit));
-        edit->selectAll();
-        QTest::keyClicks(edit, c.typed);
+        TypeOver(edit, c.typed);
         dialogs.saveAnswers.push_back(file.string());
         Press(EndingKey::Save);
         ASSERT_FALSE(dialogs.saves.empty());
@@ -564,21 +573,12 @@ TEST_F(TakenEntryTest, EveryRefusedProjectFieldSaysWhyAndStopsTheSave) {
             main->findChild<QMdiArea*>()->setActiveSubWindow(
                 qobject_cast<QMdiSubWindow*>(project->parentWidget()));
             ActivateMain();
-            project->Tabs()->setCurrentIndex(c.tab);
-            QWidget* control = project->Control(c.control);
-            ASSERT_NE(control, nullptr);
-            ASSERT_TRUE(control->isEnabled());
-            auto* edit = qobject_cast<QLineEdit*>(control);
-            if (auto* combo = qobject_cast<QComboBox*>(control))
-                edit = combo->lineEdit();
+            QLineEdit* edit = ControlEdit(project, c.tab, c.control);
             ASSERT_NE(edit, nullptr);
             const QString shown = edit->text();
             const std::string stored = Bytes(path);
             dialogs.messages.clear();
-            control->setFocus(Qt::MouseFocusReason);
-            ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, platformtest::kWaitLimit));
-            edit->selectAll();
-            QTest::keyClicks(edit, c.typed);
+            TypeOver(edit, c.typed);
             dialogs.saveAnswers.push_back(path.string());
             if (save)
                 Press(EndingKey::Save);
