@@ -77,6 +77,11 @@ struct TStr2ValResult {
 
 // What a window tells the user when Str2Val could not read a typed value.
 inline constexpr const char* CantConvertMessage = "Can't convert floating point number";
+// The same words naming the field the text was typed into, as a calculator names its cell:
+// "\"Volume\": Can't convert floating point number".
+inline std::string CantConvertMessageFor(std::string_view field) {
+    return "\"" + std::string(field) + "\": " + CantConvertMessage;
+}
 
 // Reads display text in the given unit: "." and "," both count as the decimal separator;
 // an empty text is 0 and counts as converted.

@@ -19,6 +19,7 @@ add_library(borvik_platform_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/MdiFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ButtonKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TabPages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FocusExit.cpp
 )
 target_include_directories(borvik_platform_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(borvik_platform_ui PUBLIC borvik_platform Qt6::Widgets)
