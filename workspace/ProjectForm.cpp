@@ -6,6 +6,7 @@
 #include "flatctl/TFlatEditUnit.h"
 #include "flatctl/TFlatMemoUnit.h"
 #include "flatctl/TFlatRadioButtonUnit.h"
+#include "help/HelpContexts.h"
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
@@ -136,6 +137,8 @@ TfrmProject::TfrmProject(int slotNumber, QWidget* parent) : QWidget(parent) {
     LoadProjectPictures();
     slot = slotNumber;
     setObjectName("frmProject");
+    // F1 anywhere in the window opens its page of the help.
+    setProperty("helpContext", HelpContext::ProjectWindow);
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     m_Helper = std::make_unique<TUnitHelper>();

@@ -1,5 +1,6 @@
 #include "workspace/plotwindow.h"
 
+#include "help/HelpContexts.h"
 #include "model/Units.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
@@ -490,6 +491,8 @@ private:
 TfrmPlotWindow::TfrmPlotWindow(IMainWindow& main, QWidget* parent) : QWidget(parent), m_Main(main) {
     setObjectName("frmPlotWindow");
     setWindowTitle("Plot window");
+    // F1 anywhere in the window opens its page of the help.
+    setProperty("helpContext", HelpContext::PlotWindow);
     setMinimumSize(250, 54);
 
     RunPrintDialog = [](QPrinter& printer, QWidget* owner) {
