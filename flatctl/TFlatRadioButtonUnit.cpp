@@ -1,11 +1,69 @@
 #include "flatctl/TFlatRadioButtonUnit.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 
-TFlatRadioButton::TFlatRadioButton(QWidget* parent) : TFlatChoiceButton(parent) {}
+namespace {
 
-TFlatRadioButton::TFlatRadioButton(const QString& caption, QWidget* parent) : TFlatChoiceButton(parent) {
+// Qt announces a checkable button that is not auto-exclusive as a check box. This one keeps its
+// group by its own rule (GroupIndex), so it says itself what it is: a radio button, checked or not,
+// named by its caption, pressed by a screen reader's action as by a click.
+class TFlatRadioButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit TFlatRadioButtonAccessible(TFlatRadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            QString caption = Button()->text();
+            caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            caption.remove(QLatin1Char('&'));
+            return caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && Button()->isEnabled())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TFlatRadioButton* Button() const { return static_cast<TFlatRadioButton*>(widget()); }
+};
+
+QAccessibleInterface* RadioButtonAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TFlatRadioButton") && object != nullptr && object->isWidgetType())
+        return new TFlatRadioButtonAccessible(static_cast<TFlatRadioButton*>(object));
+    return nullptr;
+}
+
+void InstallAccessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&RadioButtonAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+TFlatRadioButton::TFlatRadioButton(QWidget* parent) : TFlatChoiceButton(parent) {
+    InstallAccessible();
+}
+
+TFlatRadioButton::TFlatRadioButton(const QString& caption, QWidget* parent) : TFlatRadioButton(parent) {
     setText(caption);
 }
 

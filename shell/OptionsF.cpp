@@ -2,6 +2,7 @@
 
 #include "shell/AppLinks.h"
 #include "shell/OptionsRules.h"
+#include "shell/ShownValue.h"
 
 #include "help/HelpContexts.h"
 #include "model/UnitHelper.h"
@@ -52,9 +53,11 @@ constexpr ColourPanel kColourPanels[] = {
 };
 
 // A unit or scale label the user clicks to change it; a flat button, so the keyboard reaches it.
-QPushButton* LabelButton(const char* name, QWidget* parent) {
+// A screen reader names it for what it is the unit or scale of and hears the unit it shows.
+QPushButton* LabelButton(const char* name, QWidget* parent, const QString& spoken) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(spoken);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(QStringLiteral("Click to change the unit"));
@@ -156,8 +159,10 @@ void TfrmOptions::BuildGraphPage(QWidget* page) {
         }
         caption->setBuddy(m_Edits[limit.startName]);
         if (limit.kind == qkLength) {
-            lblConeExcursion = LabelButton("lblConeExcursion", limits);
-            lblExcursionScale = LabelButton("lblExcursionScale", limits);
+            lblConeExcursion =
+                LabelButton("lblConeExcursion", limits, QStringLiteral("Unit of ") + caption->text());
+            lblExcursionScale =
+                LabelButton("lblExcursionScale", limits, QStringLiteral("Scale of ") + caption->text());
             lblExcursionScale->setToolTip(QStringLiteral("Click to change the amplitude scale"));
             connect(lblConeExcursion, &QPushButton::clicked, this, [this] {
                 CycleUnits(lblConeExcursion, {"edExcursionEnd", "edExcursionStart"});
@@ -167,8 +172,9 @@ void TfrmOptions::BuildGraphPage(QWidget* page) {
             grid->addWidget(lblConeExcursion, row, 3);
             grid->addWidget(lblExcursionScale, row, 4);
         } else if (limit.kind == qkVelocity) {
-            lblVelocity = LabelButton("lblVelocity", limits);
-            lblVelocityScale = LabelButton("lblVelocityScale", limits);
+            lblVelocity = LabelButton("lblVelocity", limits, QStringLiteral("Unit of ") + caption->text());
+            lblVelocityScale =
+                LabelButton("lblVelocityScale", limits, QStringLiteral("Scale of ") + caption->text());
             lblVelocityScale->setToolTip(QStringLiteral("Click to change the amplitude scale"));
             connect(lblVelocity, &QPushButton::clicked, this, [this] {
                 CycleUnits(lblVelocity, {"edVelocityEnd", "edVelocityStart"});
@@ -229,7 +235,8 @@ void TfrmOptions::BuildGeneralPage(QWidget* page) {
         caption->setBuddy(edit);
         m_Edits[entry.edit] = edit;
         m_UnitFields[entry.edit] = new TUnitWidgetField(edit, entry.kind, this);
-        *entry.unitLabel = LabelButton(entry.label, environment);
+        *entry.unitLabel =
+            LabelButton(entry.label, environment, QStringLiteral("Unit of ") + caption->text().remove(':'));
         const std::string name = entry.edit;
         QPushButton* label = *entry.unitLabel;
         connect(label, &QPushButton::clicked, this,
@@ -263,7 +270,7 @@ void TfrmOptions::BuildGeneralPage(QWidget* page) {
     pnlAirspeed->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pnlAirspeed->setAccessibleName(speedCaption->text());
     m_UnitFields["pnlAirspeed"] = new TUnitWidgetField(pnlAirspeed, qkVelocity, this);
-    lblAirSpeed = LabelButton("lblAirSpeed", environment);
+    lblAirSpeed = LabelButton("lblAirSpeed", environment, QStringLiteral("Unit of ") + speedCaption->text());
     connect(lblAirSpeed, &QPushButton::clicked, this, [this] {
         CycleUnits(lblAirSpeed, {"pnlAirspeed"});
         UpdateSoundVelocity();
@@ -378,18 +385,14 @@ void TfrmOptions::FillFields() {
 
 void TfrmOptions::DrawUnitLabels() {
     const auto unitName = [this](const char* field) { return Text(GetUnitName(*UnitField(field))); };
-    lblConeExcursion->setText(unitName("edExcursionEnd"));
-    lblVelocity->setText(unitName("edVelocityEnd"));
-    lblTemp->setText(unitName("edTemperature"));
-    lblHumidy->setText(unitName("edHumidy"));
-    lblAirPressure->setText(unitName("edAirPressure"));
-    lblAirSpeed->setText(unitName("pnlAirspeed"));
-    lblExcursionScale->setText(Text(AmplitudeKinds[std::clamp(m_Edit.ExcursionScale, 0, 2)].Name));
-    lblVelocityScale->setText(Text(AmplitudeKinds[std::clamp(m_Edit.VelocityScale, 0, 2)].Name));
-    lblConeExcursion->setAccessibleName(QStringLiteral("Cone excursion unit"));
-    lblVelocity->setAccessibleName(QStringLiteral("Air velocity unit"));
-    lblExcursionScale->setAccessibleName(QStringLiteral("Cone excursion scale"));
-    lblVelocityScale->setAccessibleName(QStringLiteral("Air velocity scale"));
+    ShowValue(lblConeExcursion, unitName("edExcursionEnd"));
+    ShowValue(lblVelocity, unitName("edVelocityEnd"));
+    ShowValue(lblTemp, unitName("edTemperature"));
+    ShowValue(lblHumidy, unitName("edHumidy"));
+    ShowValue(lblAirPressure, unitName("edAirPressure"));
+    ShowValue(lblAirSpeed, unitName("pnlAirspeed"));
+    ShowValue(lblExcursionScale, Text(AmplitudeKinds[std::clamp(m_Edit.ExcursionScale, 0, 2)].Name));
+    ShowValue(lblVelocityScale, Text(AmplitudeKinds[std::clamp(m_Edit.VelocityScale, 0, 2)].Name));
 }
 
 void TfrmOptions::UpdateSoundVelocity() {
@@ -405,8 +408,8 @@ void TfrmOptions::UpdateSoundVelocity() {
         velocity = SoundVelocity(temperature.Value, pressure.Value, humidity.Value);
     }
     TUnitWidgetField* panel = UnitField("pnlAirspeed");
-    pnlAirspeed->setText(velocity ? Text(Val2Str(qkVelocity, GetUnitIndex(*panel), *velocity))
-                                  : QStringLiteral("N/A"));
+    ShowValue(pnlAirspeed,
+              velocity ? Text(Val2Str(qkVelocity, GetUnitIndex(*panel), *velocity)) : QStringLiteral("N/A"));
 }
 
 void TfrmOptions::ShowColour(QPushButton* panel, std::int32_t colour) {
@@ -419,6 +422,8 @@ void TfrmOptions::ShowColour(QPushButton* panel, std::int32_t colour) {
                        "QPushButton:focus { border: 2px solid palette(highlight); }")
             .arg(background.name(), text.name()));
     panel->setProperty("colour", colour);
+    // The button is named for the line it colours; the colour it shows is heard as its description.
+    panel->setAccessibleDescription(background.name());
 }
 
 void TfrmOptions::ChooseColour(QPushButton* panel, std::int32_t TConfig::*field) {
@@ -436,7 +441,7 @@ void TfrmOptions::CycleUnits(QPushButton* label, std::initializer_list<const cha
         if (TUnitWidgetField* field = UnitField(name)) {
             QLineEdit* edit = Edit(name);
             const bool typed = edit != nullptr && edit->isModified();
-            label->setText(Text(CycleUnit(*field)));
+            ShowValue(label, Text(CycleUnit(*field)));
             // What was typed stays the user's entry in the new unit; an untouched field shows its
             // own value there, not its rounded text converted.
             if (typed) {
@@ -458,7 +463,7 @@ TOptionsNumber TfrmOptions::NumberField(const std::string& name) const {
 
 void TfrmOptions::CycleScale(QPushButton* label, std::int32_t TConfig::*scale) {
     m_Edit.*scale = NextAmplitudeScale(m_Edit.*scale);
-    label->setText(Text(AmplitudeKinds[m_Edit.*scale].Name));
+    ShowValue(label, Text(AmplitudeKinds[m_Edit.*scale].Name));
 }
 
 bool TfrmOptions::ReadFields(TConfig& into, std::string& badField) {

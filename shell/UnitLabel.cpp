@@ -1,5 +1,7 @@
 #include "shell/UnitLabel.h"
 
+#include "shell/ShownValue.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,9 +32,8 @@ void TUnitLabel::SetUnitOf(const QString& quantity) {
 }
 
 void TUnitLabel::SetUnit(const QString& unit) {
-    setText(unit);
     // The name says what the unit belongs to; which unit it is comes with the description.
-    setAccessibleDescription(unit);
+    ShowValue(this, unit);
 }
 
 void TUnitLabel::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "shell/ShownValue.h"
 #include "shell/UnitLabel.h"
 #include "workspace/UnitWidgets.h"
 
@@ -55,7 +56,7 @@ TfrmTinyParams::TfrmTinyParams(QWidget* parent) : QWidget(parent) {
         const int row = index % kRowsPerColumn;
         const int column = (index / kRowsPerColumn) * 4;
         auto* caption = new QLabel(QString::fromUtf8(info.caption), this);
-        auto* value = new QLabel("-", this);
+        auto* value = new QLabel(this);
         value->setObjectName(info.panel);
         value->setFrameShape(QFrame::Panel);
         value->setFrameShadow(QFrame::Sunken);
@@ -64,6 +65,7 @@ TfrmTinyParams::TfrmTinyParams(QWidget* parent) : QWidget(parent) {
         value->setFocusPolicy(Qt::StrongFocus);
         value->setAccessibleName(QString::fromUtf8(info.inputName));
         value->setToolTip(tr("Double-click or press Enter to change"));
+        ShowValue(value, "-");
         value->installEventFilter(this);
         caption->setBuddy(value);
         m_Values[static_cast<std::size_t>(index)] = value;

@@ -6,6 +6,7 @@
 #include "flatctl/TFlatEditUnit.h"
 #include "flatctl/TFlatMemoUnit.h"
 #include "flatctl/TFlatRadioButtonUnit.h"
+#include "help/HelpContexts.h"
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
@@ -14,6 +15,7 @@
 #include "platform/MdiFrame.h"
 #include "platform/TabPages.h"
 #include "shell/Settings.h"
+#include "shell/ShownValue.h"
 #include "shell/UnitLabel.h"
 #include "simulation/boxmath2.h"
 #include "workspace/DragUtil.h"
@@ -136,6 +138,8 @@ TfrmProject::TfrmProject(int slotNumber, QWidget* parent) : QWidget(parent) {
     LoadProjectPictures();
     slot = slotNumber;
     setObjectName("frmProject");
+    // F1 anywhere in the window opens its page of the help.
+    setProperty("helpContext", HelpContext::ProjectWindow);
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
     m_Helper = std::make_unique<TUnitHelper>();
@@ -867,6 +871,8 @@ void TfrmProject::ShowColour() {
     const QColor colour(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
     palette.setColor(QPalette::Window, colour);
     swatch->setPalette(palette);
+    // The swatch is named "Line colour"; the colour it shows is heard as its description.
+    swatch->setAccessibleDescription(colour.name());
 }
 
 void TfrmProject::ShowVentShapes() {
@@ -899,11 +905,11 @@ void TfrmProject::ShowEndCorrections() {
 }
 
 void TfrmProject::ShowProjectInfo() {
-    qobject_cast<QLabel*>(Control("pnlCreated"))->setText(Q(DateText(CreateDate)));
-    qobject_cast<QLabel*>(Control("pnlModified"))
-        ->setText(info.ModifyDate.IsCalendarDate() ? Q(DateText(info.ModifyDate)) : QString());
-    qobject_cast<QLabel*>(Control("pnlCreator"))
-        ->setText(ShownName(info.Creator.empty() ? CreatorName() : info.Creator));
+    ShowValue(qobject_cast<QLabel*>(Control("pnlCreated")), Q(DateText(CreateDate)));
+    ShowValue(qobject_cast<QLabel*>(Control("pnlModified")),
+              info.ModifyDate.IsCalendarDate() ? Q(DateText(info.ModifyDate)) : QString());
+    ShowValue(qobject_cast<QLabel*>(Control("pnlCreator")),
+              ShownName(info.Creator.empty() ? CreatorName() : info.Creator));
 }
 
 // --- the chain ---------------------------------------------------------------------------
@@ -971,10 +977,10 @@ TProjectPlotData TfrmProject::PlotData() {
 
 void TfrmProject::WriteFields() {
     m_Helper->WriteValues();
-    qobject_cast<QLabel*>(Control("pnlQtc"))->setText(Q(Val2Str(qkNone, 0, Qtc)));
+    ShowValue(qobject_cast<QLabel*>(Control("pnlQtc")), Q(Val2Str(qkNone, 0, Qtc)));
     if (!airValid) {
-        qobject_cast<QLabel*>(Control("pnlAirSpeed"))->setText("N/A");
-        qobject_cast<QLabel*>(Control("pnlAirDensity"))->setText("N/A");
+        ShowValue(qobject_cast<QLabel*>(Control("pnlAirSpeed")), "N/A");
+        ShowValue(qobject_cast<QLabel*>(Control("pnlAirDensity")), "N/A");
     }
     ShowEndCorrections();
 }

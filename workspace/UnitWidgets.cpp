@@ -1,5 +1,6 @@
 #include "workspace/UnitWidgets.h"
 
+#include "shell/ShownValue.h"
 #include "shell/UnitLabel.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ void TUnitWidgetField::SetText(const std::string& text) {
     } else if (auto* unit = qobject_cast<TUnitLabel*>(m_Widget.data())) {
         unit->SetUnit(value);
     } else if (auto* label = qobject_cast<QLabel*>(m_Widget.data())) {
-        label->setText(value);
+        ShowValue(label, value);
     }
 }
 

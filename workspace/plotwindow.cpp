@@ -1,12 +1,15 @@
 #include "workspace/plotwindow.h"
 
+#include "help/HelpContexts.h"
 #include "model/Units.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
 #include "shell/DesktopLayout.h"
+#include "shell/ShownValue.h"
 #include "workspace/HV_Menu.h"
 #include "workspace/QtPlotCanvas.h"
 
+#include <QAccessibleWidget>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -166,8 +169,61 @@ static QString Shown(const QString& caption) {
     return QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
+namespace {
+
+// Qt leaves a push button's menu out of the accessibility tree: the menu is a window of its own that
+// no control lists. A drop-down button of the bar lists its menu as its one child, so a screen
+// reader finds the menu, its items and the checked one below the button.
+class TDropDownAccessible final : public QAccessibleWidget {
+public:
+    explicit TDropDownAccessible(TElidingButton* button)
+        : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Shown(Button()->FullText());
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return Button()->menu() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && Button()->menu() != nullptr
+                   ? QAccessible::queryAccessibleInterface(Button()->menu())
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && Button()->menu() != nullptr && child->object() == Button()->menu() ? 0
+                                                                                                      : -1;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if ((action == showMenuAction() || action == pressAction()) && Button()->isEnabled())
+            Button()->showMenu();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TElidingButton* Button() const { return static_cast<TElidingButton*>(widget()); }
+};
+
+QAccessibleInterface* DropDownAccessible(const QString& className, QObject* object) {
+    auto* button = qobject_cast<TElidingButton*>(object);
+    if (className == QLatin1String("TElidingButton") && button != nullptr)
+        return new TDropDownAccessible(button);
+    return nullptr;
+}
+
+} // namespace
+
 TElidingButton::TElidingButton(QWidget* parent) : QPushButton(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    static const bool accessible = [] {
+        QAccessible::installFactory(&DropDownAccessible);
+        return true;
+    }();
+    (void)accessible;
 }
 
 void TElidingButton::SetFullText(const QString& text) {
@@ -490,6 +546,8 @@ private:
 TfrmPlotWindow::TfrmPlotWindow(IMainWindow& main, QWidget* parent) : QWidget(parent), m_Main(main) {
     setObjectName("frmPlotWindow");
     setWindowTitle("Plot window");
+    // F1 anywhere in the window opens its page of the help.
+    setProperty("helpContext", HelpContext::PlotWindow);
     setMinimumSize(250, 54);
 
     RunPrintDialog = [](QPrinter& printer, QWidget* owner) {
@@ -503,6 +561,7 @@ TfrmPlotWindow::TfrmPlotWindow(IMainWindow& main, QWidget* parent) : QWidget(par
         auto* panel = new QLabel(this);
         panel->setObjectName(name);
         panel->setToolTip(hint);
+        // Named by what it reads ("Value for cursor"); the reading itself is heard as it changes.
         panel->setAccessibleName(hint);
         panel->setAlignment(Qt::AlignCenter);
         panel->setAutoFillBackground(true);
@@ -694,20 +753,9 @@ void TfrmPlotWindow::Repaint() {
     Render(false);
 }
 
-namespace {
-
-// A readout is named by what it reads ("Value for cursor"); a screen reader hears the reading
-// itself as its description, as it changes.
-void ShowReadout(QLabel* panel, const QString& text) {
-    panel->setText(text);
-    panel->setAccessibleDescription(text);
-}
-
-} // namespace
-
 void TfrmPlotWindow::ClearReadouts() {
-    ShowReadout(m_FrequencyPanel, QString());
-    ShowReadout(m_ValuePanel, QString());
+    ShowValue(m_FrequencyPanel, QString());
+    ShowValue(m_ValuePanel, QString());
 }
 
 void TfrmPlotWindow::ShowActiveProject(const QString& caption) {
@@ -763,8 +811,8 @@ void TfrmPlotWindow::MoveCursorTo(int column) {
         // The generator plays a frequency, never a difference: relative mode reads relative only.
         generator->SetFrequencyFromCursor(m_Helper.XToFrequency(m_Helper.CursorColumn()));
     }
-    ShowReadout(m_FrequencyPanel, FrequencyReadout(frequency, m_Helper.Relative()));
-    ShowReadout(m_ValuePanel, ValueReadout(value, unit, m_Helper.Relative()));
+    ShowValue(m_FrequencyPanel, FrequencyReadout(frequency, m_Helper.Relative()));
+    ShowValue(m_ValuePanel, ValueReadout(value, unit, m_Helper.Relative()));
 }
 
 void TfrmPlotWindow::pboxPlotMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons,

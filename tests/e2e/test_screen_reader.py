@@ -1,6 +1,7 @@
 """What a screen reader hears of the running program: a unit label says what it is the unit of
-and which unit it shows, also after a switch, and the plot window's readouts say the reading the
-cursor gives."""
+and which unit it shows, also after a switch, the plot window's readouts say the reading the
+cursor gives, a driver-parameter panel's value is heard with its name, the placement pair are
+radio buttons, and the plot-type menu lies below its button with its items."""
 
 import os
 import re
@@ -60,6 +61,32 @@ class ScreenReader(BorvikTestCase):
             heard.append((self.description(frequency), self.description(value)))
         self.assertEqual(a.name(frequency), "Frequency readout of cursor")
         self.assertEqual(a.name(value), "Value for cursor")
+
+    def test_panel_values_placement_and_plot_type_menu_are_in_the_tree(self):
+        s = self.s
+        write_project(os.path.join(s.work, "a.bvp"), box_type=1, model="AAA")
+        s.start("a.bvp")
+        a = s.a11y()
+        project = a.child_window(r"^\[1\]")
+        a.click(a.find(name="^Parameters$", within=project))
+        fs = a.find(name="^Fs$", within=project)
+        wait_until(lambda: re.fullmatch(r"\d+[.,]\d+", self.description(fs)),
+                   what="the panel's Fs heard as a number", session=s)
+
+        a.click(a.find(name="^Driver$", role="page tab", within=project))
+        normal = a.find(name="^Normal$", within=project)
+        compound = a.find(name=r"^IsoBarik \(Compound\)$", within=project)
+        self.assertEqual([a.role(normal), a.role(compound)], ["radio button", "radio button"])
+        a.click(compound)
+        wait_until(lambda: "checked" in a.states(compound) and "checked" not in a.states(normal),
+                   what="the compound placement heard as the checked one", session=s)
+
+        plot = a.child_window(r"^Transfer function magnitude")
+        button = a.find(name="^Transfer function magnitude$", within=plot)
+        items = [a.name(node) for node in a.walk(button, showing_only=False)
+                 if a.role(node) in ("menu item", "check menu item", "radio menu item")]
+        self.assertIn("Impedance", items)
+        self.assertIn("Group Delay", items)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@
 #include "model/Units.h"
 #include "platform/Dialogs.h"
 #include "siggen/SignalGeneratorLinks.h"
+#include "workspace/PlotWindowLinks.h"
+#include "workspace/ProjectLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -65,6 +68,8 @@ protected:
         TAppLinks links;
         LinkDriverEditor(links);
         LinkSignalGenerator(links);
+        LinkProjectWindows(links);
+        LinkPlotWindow(links);
         links.createHelpSystem = [](const QString&) -> std::unique_ptr<IHelpSystem> {
             return std::make_unique<THookHelpSystem>(QStringLiteral("/opt/borvik.chm"), QString(), 0);
         };
@@ -194,6 +199,41 @@ TEST_F(DriverEditorKeysTest, F1InAToolWindowOpensItsOwnPage) {
             options = widget;
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(F1On(options->findChild<QLineEdit*>("edUserName")), "context 7");
+}
+
+// The help says F1 opens the page of the window in front: a project window's and the plot
+// window's too, wherever the keyboard is in them.
+TEST_F(DriverEditorKeysTest, F1InAProjectWindowOrThePlotWindowOpensItsOwnPage) {
+    std::filesystem::create_directories(home.path() / "Projects");
+    const std::filesystem::path file = home.path() / "Projects" / "radiator.bvp";
+    std::filesystem::copy_file(std::filesystem::path(BORVIK_TEST_DATA) / "files" / "project_radiator.bvp",
+                               file);
+    auto main = Start();
+    ASSERT_TRUE(main->OpenProjectFile(QString::fromStdString(file.string())));
+    QWidget* project = main->Proj(1).window->Widget();
+    QWidget* plot = main->findChild<QWidget*>("frmPlotWindow");
+    ASSERT_NE(plot, nullptr);
+
+    struct Case {
+        QWidget* window;
+        const char* control;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {project, "ReVolume", "context 3"},
+        {project, "memDescription", "context 3"},
+        {plot, "pboxPlot", "context 8"},
+        {plot, "btnPlot", "context 8"},
+    };
+    for (const Case& c : cases) {
+        auto* control = c.window->findChild<QWidget*>(c.control);
+        ASSERT_NE(control, nullptr) << c.control;
+        // The control's page comes to the front, so it can take the keyboard.
+        for (QWidget* page = control; page != c.window; page = page->parentWidget())
+            if (auto* pages = qobject_cast<QStackedWidget*>(page->parentWidget()))
+                pages->setCurrentWidget(page);
+        EXPECT_EQ(F1On(control), c.opened) << c.control;
+    }
 }
 
 } // namespace

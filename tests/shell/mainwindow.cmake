@@ -8,3 +8,10 @@ if(TARGET borvik_projectwindow AND TARGET borvik_plotwindow)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainFormWindowsTest.cpp
     LIBS borvik_mainwindow borvik_projectwindow borvik_plotwindow Qt6::Test)
 endif()
+
+# What a screen reader finds in the main, project, plot and options windows.
+if(TARGET borvik_projectwindow AND TARGET borvik_plotwindow)
+  borvik_test(test_accessibility
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/AccessibilityTest.cpp
+    LIBS borvik_mainwindow borvik_projectwindow borvik_plotwindow borvik_drivereditor Qt6::Test)
+endif()
