@@ -1,6 +1,7 @@
 #include "model/UnitHelper.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "model/Units.h"
 
@@ -39,7 +40,8 @@ std::string CycleUnit(TUnitField& field) {
     const int index = GetUnitIndex(field);
     const TStr2ValResult value = Str2Val(field.Text(), kind, index);
     const int next = AdvanceUnit(field, index);
-    if (value.Converted)
+    // A number too large for a double stays as typed, for its field's rule to refuse.
+    if (value.Converted && std::isfinite(value.Value))
         field.SetText(Val2Str(kind, next, value.Value));
     return std::string(GetUnitInfo(kind, next).Name);
 }
@@ -50,7 +52,7 @@ bool StepValue(TUnitField& field, TStepKey key) {
     const int kind = field.Kind();
     const int index = GetUnitIndex(field);
     const TStr2ValResult value = Str2Val(field.Text(), kind, index);
-    if (!value.Converted)
+    if (!value.Converted || !std::isfinite(value.Value))
         return false;
     // The SI value is stepped, so a step is the same quantity whatever unit is shown.
     const double stepped = key == TStepKey::Up ? value.Value * 1.05 : value.Value / 1.05;

@@ -200,15 +200,87 @@ double Display2Val(int kind, int index, double displayValue) {
     return displayValue / unit.Factor - unit.Offset;
 }
 
+namespace {
+
+enum class TNumberText { Number, Overflow, Underflow, NotANumber };
+
+// Whether the decimal text (mantissa and exponent, nothing else) of a number that the double
+// range cannot hold lies above that range rather than below it.
+bool AboveDoubleRange(std::string_view text) {
+    const std::size_t e = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e);
+    double significand = 0;
+    if (std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), significand).ec != std::errc() ||
+        significand == 0)
+        return false;
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        if (!digits.empty() && digits.front() == '+')
+            digits.remove_prefix(1);
+        const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        if (ec == std::errc::result_out_of_range)
+            return digits.front() != '-';
+        if (ec != std::errc())
+            return false;
+    }
+    return std::log10(std::fabs(significand)) + static_cast<double>(exponent) > 0;
+}
+
+// Reads a number: "." and "," both count as the decimal separator, blanks around it are
+// ignored. A number beyond the double range is an overflow (`value` holds its sign), one too
+// close to 0 for it an underflow (`value` is 0 of its sign).
+TNumberText ParseNumber(std::string_view text, double& value) {
+    text = Trim(text);
+    if (text.empty() || text.size() > 256)
+        return TNumberText::NotANumber;
+    char buffer[258] = {};
+    std::size_t length = 0;
+    for (char c : text)
+        buffer[length++] = c == ',' ? '.' : c;
+    const char* first = buffer;
+    const char* last = buffer + length;
+    if (*first == '+')
+        ++first;
+    if (first == last || (*first == '-' && first != buffer))
+        return TNumberText::NotANumber;
+    double parsed = 0;
+    auto [ptr, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range && ptr == last) {
+        const bool negative = *first == '-';
+        const std::string_view digits(negative ? first + 1 : first, static_cast<std::size_t>(last - first) - negative);
+        value = negative ? -0.0 : 0.0;
+        if (!AboveDoubleRange(digits))
+            return TNumberText::Underflow;
+        value = negative ? -1 : 1;
+        return TNumberText::Overflow;
+    }
+    if (ec != std::errc() || ptr != last || !std::isfinite(parsed))
+        return TNumberText::NotANumber;
+    value = parsed;
+    return TNumberText::Number;
+}
+
+} // namespace
+
 TStr2ValResult Str2Val(std::string_view text, int kind, int index) {
     TStr2ValResult result;
     // An empty field is an unknown value, 0 in SI whatever the unit (not 273.15 K in degC).
     if (Trim(text).empty())
         return result;
     double number = 0;
-    if (!TryStr2Float(text, number)) {
+    switch (ParseNumber(text, number)) {
+    case TNumberText::Number:
+    case TNumberText::Underflow:
+        break;
+    case TNumberText::Overflow:
+        // A number too large for a double is still a number: infinite, so that the field's rule
+        // refuses it as too large, with its limit, rather than as text that is no number.
+        return {std::copysign(std::numeric_limits<double>::infinity(), number), true};
+    case TNumberText::NotANumber:
         result.Converted = false;
         number = 0;
+        break;
     }
     result.Value = Display2Val(kind, index, number);
     return result;
@@ -250,22 +322,8 @@ std::string Val2Str(int kind, int index, double siValue) {
 }
 
 bool TryStr2Float(std::string_view text, double& value) {
-    text = Trim(text);
-    if (text.empty() || text.size() > 256)
-        return false;
-    char buffer[258] = {};
-    std::size_t length = 0;
-    for (char c : text)
-        buffer[length++] = c == ',' ? '.' : c;
-    const char* first = buffer;
-    const char* last = buffer + length;
-    if (*first == '+')
-        ++first;
-    if (first == last || (*first == '-' && first != buffer))
-        return false;
     double parsed = 0;
-    auto [ptr, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
-    if (ec != std::errc() || ptr != last || !std::isfinite(parsed))
+    if (ParseNumber(text, parsed) != TNumberText::Number)
         return false;
     value = parsed;
     return true;

@@ -84,7 +84,9 @@ inline std::string CantConvertMessageFor(std::string_view field) {
 }
 
 // Reads display text in the given unit: "." and "," both count as the decimal separator;
-// an empty text is 0 and counts as converted.
+// an empty text is 0 and counts as converted. A number too large for a double ("1e400") is
+// converted to an infinite value of its sign, which every field's rule refuses as too large;
+// one too small for it is 0.
 TStr2ValResult Str2Val(std::string_view text, int kind, int index);
 
 // The SI value as display text of the given unit: fixed notation with the row's decimals,
@@ -96,7 +98,8 @@ std::string Val2Str(int kind, int index, double siValue);
 // The number codec of the document files.
 // Reading accepts "." and "," as decimal separator; an empty or unreadable text gives 0.
 double Str2Float(std::string_view text);
-// Like Str2Float, but tells whether the text was a number (an empty text is not).
+// Like Str2Float, but tells whether the text was a number (an empty text is not, nor one
+// beyond the double range: the file readers read that as 0).
 bool TryStr2Float(std::string_view text, double& value);
 // Shortest general form that reads back as the same double (up to 15 significant digits
 // for a value typed with that many, up to 17 for a computed one), "." as decimal separator;

@@ -521,10 +521,11 @@ void TfrmOptions::Button2Click() {
     TConfig edited = m_Edit;
     std::string badField;
     if (!ReadFields(edited, badField)) {
-        Refuse("'" + Edit(badField)->text().toStdString() + "' is not a valid number.", badField);
+        Refuse(NotANumberMessage(badField, Edit(badField)->text().toStdString()), badField);
         return;
     }
-    if (const std::optional<TOptionsRefusal> refusal = CheckOptions(edited)) {
+    if (const std::optional<TOptionsRefusal> refusal =
+            CheckOptions(edited, GetUnitIndex(*UnitField("edAirPressure")))) {
         if (refusal->message == kGridMessage) {
             Edit("edGridX")->setText(QStringLiteral("20"));
             Edit("edGridY")->setText(QStringLiteral("20"));

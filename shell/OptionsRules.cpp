@@ -2,10 +2,12 @@
 
 #include "model/Airmodel.h"
 #include "model/Units.h"
+#include "model/UsableValues.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const std::vector<TLimitRow>& LimitRows() {
     static const std::vector<TLimitRow> rows = {
@@ -46,6 +48,11 @@ constexpr AirRange kTemperatureRange{"edTemperature", 174, 373};
 constexpr AirRange kHumidityRange{"edHumidy", 0, 1};
 constexpr AirRange kAirRanges[] = {kTemperatureRange, kHumidityRange};
 
+// The air fields by the captions the window shows them with.
+constexpr const char* kPressureCaption = "Air pressure";
+constexpr std::pair<const char*, const char*> kAirCaptions[] = {
+    {"edTemperature", "Temperature"}, {"edHumidy", "Relative humidity"}, {"edAirPressure", kPressureCaption}};
+
 bool InRange(const AirRange& range, double value) {
     return std::isfinite(value) && value >= range.lowest && value <= range.highest;
 }
@@ -60,7 +67,7 @@ bool HumidityAcceptable(double fraction) {
     return InRange(kHumidityRange, fraction);
 }
 
-std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited) {
+std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited, int pressureUnit) {
     if (edited.GridX <= 0 || edited.GridY <= 0) {
         return TOptionsRefusal{kGridMessage, edited.GridX <= 0 ? "edGridX" : "edGridY"};
     }
@@ -70,8 +77,11 @@ std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited) {
     if (!HumidityAcceptable(edited.Environment_Humidy)) {
         return TOptionsRefusal{kHumidityMessage, "edHumidy"};
     }
-    if (!std::isfinite(edited.Environment_AirPressure) || edited.Environment_AirPressure <= 0) {
+    if (!(edited.Environment_AirPressure > 0)) {
         return TOptionsRefusal{kPressureMessage, "edAirPressure"};
+    }
+    if (AboveLargestUsable(edited.Environment_AirPressure)) {
+        return TOptionsRefusal{TooLargeMessage(kPressureCaption, qkPressure, pressureUnit), "edAirPressure"};
     }
     for (const TLimitRow& row : LimitRows()) {
         const double start = edited.*row.start;
@@ -89,6 +99,13 @@ std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited) {
         }
     }
     return std::nullopt;
+}
+
+std::string NotANumberMessage(std::string_view field, std::string_view text) {
+    for (const auto& [name, caption] : kAirCaptions)
+        if (field == name)
+            return CantConvertMessageFor(caption);
+    return "'" + std::string(text) + "' is not a valid number.";
 }
 
 std::optional<double> OptionsFieldValue(std::string_view name, const TOptionsNumber& field, double stored) {

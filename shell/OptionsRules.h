@@ -61,9 +61,16 @@ std::optional<double> OptionsFieldValue(std::string_view name, const TOptionsNum
 double TConfig::*OptionsFieldMember(std::string_view name);
 
 // The checks of OK on the edited copy of the settings, after every field was read: the grid,
-// then the air, then each limit pair (drawable: finite, the ends different, a frequency range
+// then the air (what a project's own air fields take, so that no new project starts with air its
+// fields refuse; a pressure above the largest usable value is named in the unit row
+// `pressureUnit`), then each limit pair (drawable: finite, the ends different, a frequency range
 // rising from above 0). No value when everything can be kept.
-std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited);
+std::optional<TOptionsRefusal> CheckOptions(const TConfig& edited, int pressureUnit = 0);
+
+// What OK says about the named field whose text is not a number: an air value, read in its unit,
+// says "Can't convert floating point number" after the field's caption; a limit or grid field
+// gives the conversion error of its text.
+std::string NotANumberMessage(std::string_view field, std::string_view text);
 
 // The speed of sound in m/s for the air given in SI units, or no value when the values cannot
 // describe air (not finite, temperature or pressure not above 0, humidity outside 0..1).

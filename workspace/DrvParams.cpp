@@ -2,6 +2,7 @@
 
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "shell/DriverEditorFields.h"
 #include "shell/ShownValue.h"
 #include "shell/UnitLabel.h"
 #include "workspace/UnitWidgets.h"
@@ -11,7 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include <cmath>
+#include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -41,6 +43,14 @@ const TRowInfo kRows[TfrmTinyParams::kValueCount] = {
     {"Dd:", "pnlDd", 1, "lblDd", "Dd", &TDriverData::Dd},
     {"Sd:", "pnlSd", 3, "lblSd", "Sd", &TDriverData::Sd},
 };
+
+// The driver editor's field of a parameter: every row of the panel has one.
+const TDriverFieldBinding& EditorField(double TDriverData::*parameter) {
+    const auto found = std::find_if(DriverEditorFields.begin(), DriverEditorFields.end(),
+                                    [parameter](const TDriverFieldBinding& field) { return field.value == parameter; });
+    assert(found != DriverEditorFields.end());
+    return *found;
+}
 
 } // namespace
 
@@ -145,8 +155,12 @@ bool TfrmTinyParams::ChangeValue(int index) {
     if (!answer)
         return false;
     const TStr2ValResult value = Str2Val(*answer, kind, unit);
-    if (!value.Converted || !std::isfinite(value.Value)) {
-        platform::AppDialogs().MessageDlg("Can't convert floating point number", platform::MessageKind::Error,
+    // The driver editor's rule for the parameter, in its words, with the limit in the panel's unit.
+    const std::string refusal = !value.Converted ? CantConvertMessageFor(kRows[index].inputName)
+                                                 : EntryRefusal(EditorField(kRows[index].parameter), unit, value.Value);
+    if (!refusal.empty()) {
+        platform::AppDialogs().MessageDlg(refusal, value.Converted ? platform::MessageKind::Warning
+                                                                   : platform::MessageKind::Error,
                                           platform::ButtonOk);
         return false;
     }

@@ -268,15 +268,20 @@ bool ApplyAlignment(int boxType, const std::string& alignment, const TDriverObje
 }
 
 bool RadiatorAccepted(const TPassiveRadiatorData& radiator, std::string& reason) {
+    // The project window's rules for its radiator fields, in their words (limits in SI units).
     const struct {
         double value;
-        const char* name;
-    } required[] = {{radiator.Vas, "Vas"}, {radiator.Fs, "Fs"}, {radiator.Qms, "Qms"}, {radiator.Sd, "Sd"}};
-    for (const auto& item : required) {
-        if (!(item.value > 0) || !std::isfinite(item.value)) {
-            reason = std::string("The passive radiator's ") + item.name + " must be greater than 0.";
+        TProjectField field;
+        int kind;
+    } values[] = {{radiator.Vas, TProjectField::PRVas, qkVolume},
+                  {radiator.Fs, TProjectField::PRFs, qkFrequency},
+                  {radiator.Qms, TProjectField::PRQms, qkNone},
+                  {radiator.Sd, TProjectField::PRSd, qkArea},
+                  {radiator.Xmax, TProjectField::PRXmax, qkLength}};
+    for (const auto& item : values) {
+        reason = FieldRefusal(item.field, item.value, item.kind, 0);
+        if (!reason.empty())
             return false;
-        }
     }
     return true;
 }
@@ -509,12 +514,13 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
         const char* caption;
         int kind;
         double TPassiveRadiatorData::*value;
+        TProjectField rule; // the project window's field of the value
     } rows[] = {
-        {"edPRVas", "lblPRVas", "Vas", qkVolume, &TPassiveRadiatorData::Vas},
-        {"edPRQms", nullptr, "Qms", qkNone, &TPassiveRadiatorData::Qms},
-        {"edPRFs", "lblPRFs", "Fs", qkFrequency, &TPassiveRadiatorData::Fs},
-        {"edPRSd", "lblPRSd", "Sd", qkArea, &TPassiveRadiatorData::Sd},
-        {"edPRXmax", "lblPRXmax", "Xmax", qkLength, &TPassiveRadiatorData::Xmax},
+        {"edPRVas", "lblPRVas", "Vas", qkVolume, &TPassiveRadiatorData::Vas, TProjectField::PRVas},
+        {"edPRQms", nullptr, "Qms", qkNone, &TPassiveRadiatorData::Qms, TProjectField::PRQms},
+        {"edPRFs", "lblPRFs", "Fs", qkFrequency, &TPassiveRadiatorData::Fs, TProjectField::PRFs},
+        {"edPRSd", "lblPRSd", "Sd", qkArea, &TPassiveRadiatorData::Sd, TProjectField::PRSd},
+        {"edPRXmax", "lblPRXmax", "Xmax", qkLength, &TPassiveRadiatorData::Xmax, TProjectField::PRXmax},
     };
     int line = 0;
     for (const auto& item : rows) {
@@ -540,10 +546,22 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
                 label->SetUnit(QString::fromStdString(m_Helper->CycleUnit(*field)));
             });
         }
-        field->OnCommit = [this, field] {
-            if (m_Helper->Commit(*field) != TUnitHelper::TCommitResult::Rejected)
+        field->OnCommit = [this, field, value = item.value, rule = item.rule] {
+            const double old = m_Radiator.*value;
+            const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
+            if (read == TUnitHelper::TCommitResult::Rejected) {
+                Tell(this, CantConvertMessage, platform::MessageKind::Error);
+                return false;
+            }
+            // What the project window's radiator field refuses never reaches a project.
+            const std::string refusal = read == TUnitHelper::TCommitResult::Accepted
+                                            ? FieldRefusal(rule, m_Radiator.*value, field->Kind(), GetUnitIndex(*field))
+                                            : std::string();
+            if (refusal.empty())
                 return true;
-            Tell(this, CantConvertMessage, platform::MessageKind::Error);
+            m_Radiator.*value = old;
+            field->SetText(Val2Str(field->Kind(), GetUnitIndex(*field), old));
+            Tell(this, refusal, platform::MessageKind::Warning);
             return false;
         };
         m_Helper->AddFloatNoState(*field, &(m_Radiator.*item.value), labelField);

@@ -83,7 +83,9 @@ void NewProjectBoxDefaults(TBoxData& box, const TDriverObject& driver, bool isob
 bool ApplyAlignment(int boxType, const std::string& alignment, const TDriverObject& projectDriver,
                     TBoxData& box, std::string& reason);
 
-// The passive radiator a project of type 4 needs: Vas, Fs, Qms and Sd above 0.
+// The passive radiator a project of type 4 needs: what the project window's radiator fields take
+// (Vas, Fs, Qms and Sd above 0, none above the largest usable value). Else `reason` says which
+// value broke which rule, as the project window says it.
 bool RadiatorAccepted(const TPassiveRadiatorData& radiator, std::string& reason);
 
 // Drivers a project window accepts from the wizard's list.

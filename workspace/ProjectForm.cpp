@@ -1105,7 +1105,9 @@ bool TfrmProject::EndCorrectionChosen(bool rear) {
     bool converted = true;
     if (item >= 0 && item < 3) {
         factor = VentEndCorrections[item];
-    } else if (!text.trimmed().isEmpty() && !TryStr2Float(text.toStdString(), factor)) {
+    } else if (const TStr2ValResult typed = Str2Val(text.toStdString(), qkNone, 0); typed) {
+        factor = typed.Value; // a number too large for a double is refused as too large
+    } else {
         converted = false;
     }
     const TProjectField rule = rear ? TProjectField::REndCorrection : TProjectField::FEndCorrection;

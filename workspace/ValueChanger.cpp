@@ -1,6 +1,8 @@
 #include "workspace/ValueChanger.h"
 
 #include "model/Units.h"
+#include "model/UsableValues.h"
+#include "platform/Dialogs.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -91,21 +93,38 @@ void TfrmEditor::ShowValue() {
         edValue->setText(QString::fromStdString(Val2Str(qkNone, 0, *m_Value)));
 }
 
-void TfrmEditor::CommitText() {
+bool TfrmEditor::CommitText() {
     if (m_Value == nullptr)
-        return;
+        return true;
     const QString shown = QString::fromStdString(Val2Str(qkNone, 0, *m_Value));
     if (edValue->text() == shown)
-        return; // untouched: the value keeps its digits
+        return true; // untouched: the value keeps its digits
     const TStr2ValResult typed = Str2Val(edValue->text().toStdString(), qkNone, 0);
-    if (!typed || !std::isfinite(typed.Value)) {
+    // Below the minimum the minimum is stored; text that is no number, or a number above the
+    // largest usable value, is refused by name and the value stays.
+    const std::string caption = windowTitle().toStdString();
+    const std::string refusal = !typed.Converted                 ? CantConvertMessageFor(caption)
+                                : AboveLargestUsable(typed.Value) ? TooLargeMessage(caption, qkNone, 0)
+                                                                  : std::string();
+    if (!refusal.empty()) {
         ShowValue();
-        return;
+        edValue->selectAll();
+        // The message box takes the activation for a moment: that is no leaving of the editor.
+        m_Telling = true;
+        platform::MessageRequest request;
+        request.kind = typed.Converted ? platform::MessageKind::Warning : platform::MessageKind::Error;
+        request.text = refusal;
+        request.buttons = platform::ButtonOk;
+        request.parent = this;
+        platform::AppDialogs().Message(request);
+        m_Telling = false;
+        return false;
     }
     Store(typed.Value);
     ShowValue();
     if (*m_Value > 0)
         DoChange();
+    return true;
 }
 
 void TfrmEditor::StepBy(int pixelsUp) {
@@ -176,8 +195,9 @@ void TfrmEditor::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        CommitText();
-        CloseEditor();
+        // A refused entry keeps the editor open on the value it had.
+        if (CommitText())
+            CloseEditor();
         return;
     case Qt::Key_Escape:
         // Text typed but not committed is dropped; stored changes stay.
@@ -197,7 +217,7 @@ void TfrmEditor::keyPressEvent(QKeyEvent* event) {
 
 void TfrmEditor::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) {
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_Telling) {
         CommitText();
         CloseEditor();
     }

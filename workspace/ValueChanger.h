@@ -28,9 +28,11 @@ public:
     // each press of the Up and Down keys.
     static constexpr double kStepPerPixel = 0.1;
 
-    // Typing is judged here: on Enter and when the window loses the focus. A text that is not a
-    // number restores the shown value; one below the minimum stores the minimum.
-    void CommitText();
+    // Typing is judged here: on Enter and when the window loses the focus. A value below the
+    // minimum stores the minimum. Text that is not a number, or a number above the largest usable
+    // value, is refused: one message naming the value by the editor's caption, and the field shows
+    // the stored value again. Returns false for a refusal.
+    bool CommitText();
     // Moves the value by a number of pixels (positive: up) as dragging does.
     void StepBy(int pixelsUp);
 
@@ -63,4 +65,5 @@ private:
     double m_Minimum = 0;
     double* m_Value = nullptr;
     bool m_Closing = false;
+    bool m_Telling = false; // a refusal's message is open
 };

@@ -1,5 +1,6 @@
 // The number codec of the document files: whatever the text, reading gives a number, and every
-// number written reads back as the same double, with either decimal separator.
+// number written reads back as the same double, with either decimal separator. Typed values read
+// the same way, a number beyond the double range aside.
 #include "model/Units.h"
 
 #include <bit>
@@ -36,6 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!number && read != 0)
         std::abort();
     CheckRoundTrip(read);
+    // Typed text reads as the codec reads it, except a number beyond the double range: infinite
+    // when too large, 0 when too small, never a number the codec takes.
+    const TStr2ValResult typed = Str2Val(text, qkNone, 0);
+    if (std::isnan(typed.Value) || (typed.Converted && !number && read != 0))
+        std::abort();
+    if (number && (!typed.Converted || std::bit_cast<std::uint64_t>(typed.Value) != std::bit_cast<std::uint64_t>(parsed)))
+        std::abort();
+    if (std::isinf(typed.Value) && (number || !typed.Converted))
+        std::abort();
     // The raw bytes as a double too: every bit pattern, denormals and extremes included.
     if (size >= sizeof(double)) {
         double raw = 0;

@@ -248,6 +248,9 @@ TEST_F(UnitStoreTest, CycleUnitWrapsAndKeepsTheQuantity) {
     typo.Type("2o");
     EXPECT_EQ(CycleUnit(typo), "\u00B0C");
     EXPECT_EQ(typo.Text(), "2o"); // left for the commit to refuse
+    typo.Type("1e400");
+    EXPECT_EQ(CycleUnit(typo), "\u00B0F");
+    EXPECT_EQ(typo.Text(), "1e400"); // too large: left for the commit to refuse
 }
 
 TEST_F(UnitStoreTest, StepValueMultipliesAndDividesBy105) {
@@ -260,9 +263,11 @@ TEST_F(UnitStoreTest, StepValueMultipliesAndDividesBy105) {
     EXPECT_EQ(field.Text(), "100.00");
     EXPECT_FALSE(StepValue(field, TStepKey::Other));
     EXPECT_EQ(field.Text(), "100.00");
-    field.Type("x");
-    EXPECT_FALSE(StepValue(field, TStepKey::Up));
-    EXPECT_EQ(field.Text(), "x");
+    for (const char* typed : {"x", "1e400", "-1e400"}) {
+        field.Type(typed);
+        EXPECT_FALSE(StepValue(field, TStepKey::Up));
+        EXPECT_EQ(field.Text(), typed);
+    }
 }
 
 // --- the binder ---------------------------------------------------------------------------

@@ -353,7 +353,6 @@ const Str2ValCase Str2ValCases[] = {
     {"12abc", qkNone, 0, 0, false},
     {"inf", qkNone, 0, 0, false},
     {"nan", qkNone, 0, 0, false},
-    {"1e999", qkNone, 0, 0, false},
     {"-", qkNone, 0, 0, false},
     {"+-1", qkNone, 0, 0, false},
     {"0x10", qkNone, 0, 0, false},
@@ -378,6 +377,50 @@ INSTANTIATE_TEST_SUITE_P(Units, Str2ValTest, ::testing::ValuesIn(Str2ValCases),
                          [](const ::testing::TestParamInfo<Str2ValCase>& info) {
                              return CaseName(info.index, info.param.text);
                          });
+
+// A typed number beyond the double range is a number: too large reads as infinite (which every
+// field refuses as too large, with its limit), too small as 0 of its sign. The file readers still
+// read such a text as 0, as before.
+TEST_F(SeparatorGuard, ANumberBeyondTheDoubleRangeIsTooLargeOrZero) {
+    struct Case {
+        const char* text;
+        int kind;
+        int index;
+        double si;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"1e400", qkVolume, 1, infinity},
+        {"1E999", qkNone, 0, infinity},
+        {"+1e400", qkNone, 0, infinity},
+        {"-1e400", qkAngle, 0, -infinity},
+        {" 2,5e308 ", qkNone, 0, infinity},
+        {"123456789e99999999999999999999", qkNone, 0, infinity},
+        {"1e400", qkTemperature, 1, infinity},
+        {"1e-400", qkNone, 0, 0},
+        {"-1e-400", qkNone, 0, -0.0},
+        {"0.1e-99999999999999999999", qkLength, 1, 0},
+        {"1e-400", qkTemperature, 1, 273.15},
+    };
+    for (char separator : {'.', ','}) {
+        SetDecimalSeparator(separator);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const TStr2ValResult read = Str2Val(c.text, c.kind, c.index);
+            EXPECT_TRUE(read.Converted);
+            EXPECT_EQ(read.Value, c.si);
+            EXPECT_EQ(std::signbit(read.Value), std::signbit(c.si));
+            double value = 7;
+            EXPECT_FALSE(TryStr2Float(c.text, value));
+            EXPECT_EQ(value, 7);
+            EXPECT_EQ(Str2Float(c.text), 0);
+        }
+    }
+    for (const char* text : {"1e400x", "1e400.5", "e400", "1e+-400", "--1e400"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Str2Val(text, qkNone, 0).Converted);
+    }
+}
 
 TEST(NumberCodec, UnreadableNumbersBecomeZero) {
     for (const char* text : {"", "x", "1.2.3", "1;2", "nan", "--5", "1e999"})

@@ -52,6 +52,13 @@ TEST(OptionsRules, OkChecksEveryFieldGroupInOrder) {
         {"humidity 101 %", [](TConfig& c) { c.Environment_Humidy = 1.01; }, kHumidityMessage, "edHumidy"},
         {"humidity 0 %", [](TConfig& c) { c.Environment_Humidy = 0; }, "", ""},
         {"pressure 0", [](TConfig& c) { c.Environment_AirPressure = 0; }, kPressureMessage, "edAirPressure"},
+        {"pressure not a number", [](TConfig& c) { c.Environment_AirPressure = NAN; }, kPressureMessage,
+         "edAirPressure"},
+        {"pressure 1e9 Pa", [](TConfig& c) { c.Environment_AirPressure = 1e9; }, "", ""},
+        {"pressure above 1e9 Pa", [](TConfig& c) { c.Environment_AirPressure = 1.0000001e9; },
+         "Air pressure must not be greater than 1E9 Pa.", "edAirPressure"},
+        {"pressure too large for a double", [](TConfig& c) { c.Environment_AirPressure = INFINITY; },
+         "Air pressure must not be greater than 1E9 Pa.", "edAirPressure"},
         {"frequency from 0", [](TConfig& c) { c.Limits_FreqStart = 0; },
          "Frequency range: the start must be above 0 and below the end.", "edFreqStart"},
         {"frequency falling", [](TConfig& c) { c.Limits_FreqStart = 600; },
@@ -276,6 +283,10 @@ TEST_F(OptionsWindowTest, ARefusedOkShowsWhyAndWritesNothing) {
         {"edTemperature", "400", kTemperatureMessage},
         {"edHumidy", "120", kHumidityMessage},
         {"edAirPressure", "0", kPressureMessage},
+        {"edAirPressure", "1e10", "Air pressure must not be greater than 1E9 Pa."},
+        {"edAirPressure", "1e400", "Air pressure must not be greater than 1E9 Pa."},
+        {"edAirPressure", "101kPa", "\"Air pressure\": Can't convert floating point number"},
+        {"edHumidy", "wet", "\"Relative humidity\": Can't convert floating point number"},
         {"edFreqStart", "1000", "Frequency range: the start must be above 0 and below the end."},
         {"edSPLEnd", "75", "SPL: the start and the end must differ."},
         {"edGainEnd", "six", "'six' is not a valid number."},
@@ -478,7 +489,7 @@ TEST_F(OptionsWindowTest, ALimitTypedAsShownIsTakenAndTypedValuesAreJudgedAsThey
         {"68.00 F", 2, "68.00", "", 68.0 / 1.8 + 255.37},
         {"-99.16 C", 1, "-99.16", kTemperatureMessage, 0},
         {"400 K", 0, "400", kTemperatureMessage, 0},
-        {"abc", 0, "abc", "'abc' is not a valid number.", 0},
+        {"abc", 0, "abc", "\"Temperature\": Can't convert floating point number", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,15 +10,19 @@
 #include "shell/DriverEditorLinks.h"
 #include "shell/DrvEdit.h"
 #include "shell/MainForm.h"
+#include "shell/OptionsF.h"
 #include "shell/Settings.h"
 #include "tests/platform/TestApplication.h"
 #include "tests/shell/MainWindowTestSupport.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "workspace/DrvParams.h"
 #include "workspace/FilterEditor.h"
+#include "workspace/HV_Menu.h"
 #include "workspace/NewDesign.h"
 #include "workspace/NewProjectLinks.h"
 #include "workspace/ProjectForm.h"
 #include "workspace/ProjectLinks.h"
+#include "workspace/ValueChanger.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -603,6 +608,160 @@ TEST_F(TakenEntryTest, EveryRefusedProjectFieldSaysWhyAndStopsTheSave) {
         ASSERT_TRUE(project->SaveProject());
         EXPECT_EQ(Bytes(SavedAgain(type)), Bytes(SavedOnOpening(type)));
     }
+}
+
+// One rule on every door a typed value comes through: the panel's input box, the wizard's radiator
+// page, the Options air values, the value editor and the project window's fields. Each refusal is
+// one message naming the field and the rule it broke, and nothing refused is stored or saved.
+TEST_F(TakenEntryTest, EveryEntryPathRefusesByTheSameRule) {
+    enum class Door { Panel, Wizard, Options, ValueEditor, ProjectField };
+    const char* const typed[] = {"0", "-1", "1e10", "1e300", "1e400", "5o"};
+    // The message of each typed text, in that order; empty where the field's own rule takes it.
+    struct Row {
+        Door door;
+        const char* name;
+        std::array<std::string, 6> messages;
+    };
+    const std::string fsTooLarge = "Fs must not be greater than 1E9 Hz.";
+    const std::string vasTooLarge = "The passive radiator's Vas must not be greater than 1E9 m^3.";
+    const std::string pressureNotPositive = "Air pressure must be greater than 0!";
+    const std::string pressureTooLarge = "Air pressure must not be greater than 1E9 Pa.";
+    const std::string qlTooLarge = "Ql [rear] must not be greater than 1E9.";
+    const std::string volumeTooLarge = "The volume of the rear chamber must not be greater than 1E9 m^3.";
+    const Row rows[] = {
+        // 0 makes a driver parameter unknown, as in the driver editor.
+        {Door::Panel, "panel Fs",
+         {"", "Fs cannot be negative.", fsTooLarge, fsTooLarge, fsTooLarge, CantConvertMessageFor("Fs")}},
+        {Door::Wizard, "wizard Vas",
+         {"The passive radiator's Vas must be greater than 0.", "The passive radiator's Vas must be greater than 0.",
+          vasTooLarge, vasTooLarge, vasTooLarge, CantConvertMessage}},
+        {Door::Options, "Options air pressure",
+         {pressureNotPositive, pressureNotPositive, pressureTooLarge, pressureTooLarge, pressureTooLarge,
+          CantConvertMessageFor("Air pressure")}},
+        // A loss factor at or below 0 is its minimum, 0.1.
+        {Door::ValueEditor, "value editor Ql",
+         {"", "", qlTooLarge, qlTooLarge, qlTooLarge, CantConvertMessageFor("Ql [rear]")}},
+        {Door::ProjectField, "project rear volume",
+         {"The volume of the rear chamber must be greater than 0.",
+          "The volume of the rear chamber must be greater than 0.", volumeTooLarge, volumeTooLarge, volumeTooLarge,
+          CantConvertMessage}},
+    };
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    dialogs.saveAnswers.push_back(file.string());
+    ASSERT_TRUE(project->SaveProject());
+    dialogs.saves.clear();
+    const std::string saved = Bytes(file);
+    const double fs = project->driver.Data.Fs;
+    const double ql = project->box.Qlr;
+    const double volume = project->box.Vr;
+    auto* wizard = main->findChild<TfrmNewProject*>();
+    ASSERT_NE(wizard, nullptr);
+    main->ShowOptions();
+    auto* options = main->findChild<TfrmOptions*>();
+    ASSERT_NE(options, nullptr);
+    options->hide();
+    const TConfig settings = TC;
+    store.ClearWrites();
+
+    for (const Row& row : rows) {
+        for (std::size_t cell = 0; cell < std::size(typed); ++cell) {
+            const std::string& message = row.messages[cell];
+            SCOPED_TRACE(std::string(row.name) + ": " + typed[cell]);
+            dialogs.messages.clear();
+            switch (row.door) {
+            case Door::Panel:
+                dialogs.inputAnswers.push_back(std::string(typed[cell]));
+                EXPECT_EQ(project->ParamsPanel()->ChangeValue(2), message.empty());
+                if (message.empty()) {
+                    EXPECT_EQ(project->driver.Data.Fs, 0);
+                }
+                break;
+            case Door::Wizard: {
+                main->NewProject();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(wizard, platformtest::kWaitLimit));
+                wizard->btnNextClick();
+                wizard->btnNextClick();
+                auto* type = wizard->findChild<QComboBox*>("sBoxType");
+                type->setCurrentIndex(pbPassiveRadiator);
+                emit type->activated(pbPassiveRadiator);
+                wizard->btnNextClick();
+                ASSERT_EQ(wizard->ActivePage(), wpPassiveRadiator);
+                auto* vas = wizard->findChild<QLineEdit*>("edPRVas");
+                const QString shown = vas->text();
+                TypeOver(vas, typed[cell]);
+                QTest::keyClick(vas, Qt::Key_Tab);
+                EXPECT_EQ(vas->text(), shown);
+                EXPECT_EQ(wizard->Choices().radiator.Vas, 0);
+                wizard->close();
+                break;
+            }
+            case Door::Options: {
+                main->ShowOptions();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(options, platformtest::kWaitLimit));
+                auto* pressure = options->findChild<QLineEdit*>("edAirPressure");
+                pressure->setText(QString::fromLatin1(typed[cell]));
+                pressure->setModified(true);
+                options->findChild<QPushButton*>("Button2")->click();
+                EXPECT_TRUE(options->isVisible());
+                EXPECT_EQ(TC.Environment_AirPressure, settings.Environment_AirPressure);
+                options->reject();
+                break;
+            }
+            case Door::ValueEditor: {
+                project->BuildAdvancedMenu(true)->findChild<QAction*>("Ql [rear]")->trigger();
+                TfrmEditor* editor = project->ValueEditor();
+                ASSERT_NE(editor, nullptr);
+                editor->ValueField()->selectAll();
+                QTest::keyClicks(editor->ValueField(), QString::fromLatin1(typed[cell]));
+                QTest::keyClick(editor->ValueField(), Qt::Key_Return);
+                EXPECT_EQ(project->box.Qlr, message.empty() ? 0.1 : ql);
+                if (!message.empty()) {
+                    EXPECT_TRUE(editor->isVisible());
+                }
+                if (project->ValueEditor() != nullptr)
+                    project->ValueEditor()->close();
+                break;
+            }
+            case Door::ProjectField: {
+                ActivateMain();
+                QLineEdit* edit = ControlEdit(project, 2, "ReVolume");
+                ASSERT_NE(edit, nullptr);
+                const QString shown = edit->text();
+                TypeOver(edit, typed[cell]);
+                QTest::keyClick(edit, Qt::Key_Return);
+                EXPECT_EQ(edit->text(), shown);
+                EXPECT_EQ(project->box.Vr, volume);
+                break;
+            }
+            }
+            if (message.empty()) {
+                EXPECT_TRUE(dialogs.messages.empty());
+                // Taken by the field's own rule: put back for the next case.
+                project->driver.Data.Fs = fs;
+                project->box.Qlr = ql;
+            } else {
+                ASSERT_EQ(dialogs.messages.size(), 1u);
+                const std::string& said = dialogs.messages[0].text;
+                // The conversion message of the project window and the wizard is theirs to word.
+                if (message == CantConvertMessage)
+                    EXPECT_TRUE(said.ends_with(CantConvertMessage)) << said;
+                else
+                    EXPECT_EQ(said, message);
+                EXPECT_EQ(project->driver.Data.Fs, fs);
+                EXPECT_EQ(project->box.Qlr, ql);
+                EXPECT_EQ(project->box.Vr, volume);
+                EXPECT_EQ(TC.Environment_AirPressure, settings.Environment_AirPressure);
+                EXPECT_EQ(std::count(store.writes.begin(), store.writes.end(), "Environment_AirPressure"), 0);
+            }
+            dialogs.messages.clear();
+        }
+    }
+    // Nothing refused reached the project: saved now, its file is what it was when opened.
+    project->modified = false;
+    dialogs.saveAnswers.push_back(file.string());
+    ASSERT_TRUE(project->SaveProject());
+    EXPECT_EQ(Bytes(file), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ProjectTakenEntryTest,

@@ -250,6 +250,26 @@ TEST(NewProjectRules, ThePassiveRadiatorNeedsItsMainParameters) {
     TPassiveRadiatorData noXmax = good;
     noXmax.Xmax = 0;
     EXPECT_TRUE(RadiatorAccepted(noXmax, reason));
+    // What the project window's radiator fields refuse, in their words.
+    const struct {
+        double TPassiveRadiatorData::*member;
+        double value;
+        const char* reason;
+    } refused[] = {
+        {&TPassiveRadiatorData::Vas, 0, "The passive radiator's Vas must be greater than 0."},
+        {&TPassiveRadiatorData::Vas, 1e300, "The passive radiator's Vas must not be greater than 1E9 m^3."},
+        {&TPassiveRadiatorData::Fs, INFINITY, "The passive radiator's Fs must not be greater than 1E9 Hz."},
+        {&TPassiveRadiatorData::Qms, -4, "The passive radiator's Qms must be greater than 0."},
+        {&TPassiveRadiatorData::Sd, 1e10, "The passive radiator's Sd must not be greater than 1E9 m^2."},
+        {&TPassiveRadiatorData::Xmax, 1e10, "The passive radiator's Xmax must not be greater than 1E9 m."},
+    };
+    for (const auto& c : refused) {
+        TPassiveRadiatorData radiator = good;
+        radiator.*c.member = c.value;
+        reason.clear();
+        EXPECT_FALSE(RadiatorAccepted(radiator, reason)) << c.reason;
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 // --- what the box model then shows ---------------------------------------------------------------

@@ -743,6 +743,66 @@ TEST_F(ProjectWindowTest, ParameterPanelChangesTheDriverAndRecomputes) {
     EXPECT_EQ(window->driver.Data.Qts, 0.45);
 }
 
+// The panel's input box refuses what the driver editor refuses for the parameter, in its words and
+// with its limit in the unit the panel shows; the driver keeps its value and the project is not
+// changed.
+TEST_F(ProjectWindowTest, TheParameterPanelRefusesWhatTheDriverEditorRefuses) {
+    TfrmProject* window = NewProject(main, pbVented);
+    TfrmTinyParams* panel = window->ParamsPanel();
+    TUnitStore::Instance().Store("pnlVas", 1); // l
+    TUnitStore::Instance().Store("pnlXmax", 1); // mm
+    struct Case {
+        int row;
+        const char* typed;
+        std::string message; // empty: taken
+    };
+    const Case cases[] = {
+        {2, "-1", "Fs cannot be negative."},
+        {2, "1e10", "Fs must not be greater than 1E9 Hz."},
+        {2, "1e300", "Fs must not be greater than 1E9 Hz."},
+        {2, "1e400", "Fs must not be greater than 1E9 Hz."},
+        {2, "28o", "\"Fs\": Can't convert floating point number"},
+        {2, "0", ""}, // as in the driver editor: unknown
+        {1, "2e12", "Vas must not be greater than 1E12 l."},
+        {1, "1e12", ""},
+        {5, "-0.5", "Xmax peak cannot be negative."},
+        {5, "1e300", "Xmax peak must not be greater than 1E12 mm."},
+        {6, "-8", "Z cannot be negative."},
+        {6, "eight", "\"Znom\": Can't convert floating point number"},
+        {0, "1e400", "Qts must not be greater than 1E9."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TDriverData before = window->driver.Data;
+        window->modified = false;
+        dialogs.messages.clear();
+        dialogs.inputAnswers.push_back(std::string(c.typed));
+        EXPECT_EQ(panel->ChangeValue(c.row), c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            window->driver.Data = before;
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        for (double TDriverData::*shown : {&TDriverData::Qts, &TDriverData::Vas, &TDriverData::Fs, &TDriverData::Re,
+                                           &TDriverData::Le, &TDriverData::Xmax, &TDriverData::Znom,
+                                           &TDriverData::Qms, &TDriverData::Qes, &TDriverData::SPL, &TDriverData::Pe,
+                                           &TDriverData::BL, &TDriverData::Dd, &TDriverData::Sd})
+            EXPECT_EQ(window->driver.Data.*shown, before.*shown);
+        EXPECT_FALSE(window->Modified());
+    }
+    // Every row has the driver editor's rule: a negative value is refused in each.
+    for (int row = 0; row < TfrmTinyParams::kValueCount; ++row) {
+        SCOPED_TRACE(row);
+        dialogs.messages.clear();
+        dialogs.inputAnswers.push_back(std::string("-1"));
+        EXPECT_FALSE(panel->ChangeValue(row));
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_NE(dialogs.messages[0].text.find(" cannot be negative."), std::string::npos);
+    }
+}
+
 TEST_F(ProjectWindowTest, ADroppedDriverReplacesTheProjectsDriver) {
     TfrmProject* window = NewProject(main, pbClosed);
     TDriverObject other = TestWoofer();

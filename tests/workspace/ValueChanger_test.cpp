@@ -1,6 +1,7 @@
 #include "workspace/ValueChanger.h"
 
 #include "model/Units.h"
+#include "platform/Dialogs.h"
 
 #include "tests/platform/TestApplication.h"
 
@@ -73,7 +74,7 @@ TEST_F(ValueEditorTest, TypedTextIsJudgedOnEnter) {
         {"-3", 0.1, 0.1, 1, "0.100"},  {"", 0.1, 0.1, 1, "0.100"}, // an empty field means 0
         {"0", 0, 0, 0, "0.000"},                                   // stored, but nothing to report at 0
         {"abc", 0.1, 5, 0, "5.000"},                               // not a number: the last value comes back
-        {"1e999", 0.1, 5, 0, "5.000"},                             // not finite: likewise
+        {"1e999", 0.1, 5, 0, "5.000"},                             // too large: likewise
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,6 +107,48 @@ TEST_F(ValueEditorTest, EnterCommitsAndClosesEscapeDropsTheTyping) {
     EXPECT_EQ(changes, 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
+}
+
+// Text that is no number and a number above the largest usable value are refused by the value's
+// name, Enter keeps the editor open on the value it had, and nothing is stored or reported.
+TEST_F(ValueEditorTest, ARefusedEntrySaysWhyByNameAndKeepsTheEditorOpen) {
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogs installed{dialogs};
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"5o", "\"Ql [rear]\": Can't convert floating point number"},
+        {"1e10", "Ql [rear] must not be greater than 1E9."},
+        {"1e300", "Ql [rear] must not be greater than 1E9."},
+        {"1e400", "Ql [rear] must not be greater than 1E9."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        value = 5;
+        changes = 0;
+        dialogs.messages.clear();
+        QPointer<TfrmEditor> editor = Open();
+        editor->ValueField()->selectAll();
+        QTest::keyClicks(editor->ValueField(), QString::fromUtf8(c.typed));
+        QTest::keyClick(editor->ValueField(), Qt::Key_Return);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_EQ(value, 5);
+        EXPECT_EQ(changes, 0);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(editor.isNull());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->ValueField()->text(), "5.000");
+        // The usable value typed next is taken.
+        editor->ValueField()->selectAll();
+        QTest::keyClicks(editor->ValueField(), "1e9");
+        QTest::keyClick(editor->ValueField(), Qt::Key_Return);
+        EXPECT_EQ(value, 1e9);
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+    }
 }
 
 TEST_F(ValueEditorTest, DraggingMovesAPointOnePerPixelAndStopsAtTheMinimum) {
