@@ -540,12 +540,13 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
                 label->SetUnit(QString::fromStdString(m_Helper->CycleUnit(*field)));
             });
         }
-        field->OnCommit = [this, field] {
+        field->OnCommit = [this, field, caption = std::string(item.caption)] {
             if (m_Helper->Commit(*field) != TUnitHelper::TCommitResult::Rejected)
                 return true;
-            Tell(this, CantConvertMessage, platform::MessageKind::Error);
+            Tell(this, CantConvertMessageFor(caption), platform::MessageKind::Error);
             return false;
         };
+        m_RadiatorCaptions.emplace_back(field, item.caption);
         m_Helper->AddFloatNoState(*field, &(m_Radiator.*item.value), labelField);
         ++line;
     }
@@ -702,7 +703,8 @@ void TfrmNewProject::btnNextClick() {
     }
     if (ActivePage() == wpPassiveRadiator) {
         // Typed text counts as entered when Next is pressed from inside a field.
-        m_Helper->ReadValues();
+        if (!TakeRadiatorEntries())
+            return;
         std::string reason;
         if (!RadiatorAccepted(m_Radiator, reason)) {
             Tell(this, reason, platform::MessageKind::Warning);
@@ -734,8 +736,22 @@ void TfrmNewProject::cbShowParamsClick() {
     adjustSize();
 }
 
+bool TfrmNewProject::TakeRadiatorEntries() {
+    const std::vector<TUnitField*> refused = m_Helper->ReadValues();
+    if (refused.empty())
+        return true;
+    for (const auto& [field, caption] : m_RadiatorCaptions)
+        if (field == refused.front()) {
+            Tell(this, CantConvertMessageFor(caption), platform::MessageKind::Error);
+            if (QWidget* edit = field->Widget(); edit != nullptr && edit->isVisible())
+                edit->setFocus(Qt::OtherFocusReason);
+        }
+    return false;
+}
+
 bool TfrmNewProject::FinishNewProject() {
-    m_Helper->ReadValues();
+    if (!TakeRadiatorEntries())
+        return false;
     const TWizardChoices choices = Choices();
     std::string reason;
     if (choices.boxType == 4 && !RadiatorAccepted(choices.radiator, reason)) {

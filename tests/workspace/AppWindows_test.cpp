@@ -35,6 +35,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -179,6 +180,108 @@ TEST_F(AppWindowsTest, AProjectFromTheWizardTakesFiltersFromTheFilterEditor) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(project->filters.empty());
+}
+
+// Enter in a field whose text is refused stops at the refusal in every window with a default
+// button: one message naming the field, the window stays where it was and the keyboard stays in
+// the field. No default button acts on the value put back.
+TEST_F(AppWindowsTest, EnterOnARefusedTextStopsAtTheRefusalInEveryWindowWithADefaultButton) {
+    auto* wizard = main->findChild<TfrmNewProject*>();
+    auto* databaseFilter = main->findChild<TfrmDatabaseFilter*>();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NE(databaseFilter, nullptr);
+    main->NewProject();
+    for (int page = 0; page < 4; ++page)
+        wizard->btnNextClick();
+    auto* project = dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    ASSERT_NE(project, nullptr);
+    const auto choose = [](QComboBox* combo, int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+
+    struct Case {
+        const char* window;
+        // Opens the window where its default button is Enter's; returns it.
+        std::function<QWidget*()> open;
+        const char* field;
+        const char* typed;
+        const char* message;
+        // Whether the window is still where it was and nothing was taken.
+        std::function<bool()> stayed;
+    };
+    const Case cases[] = {
+        {"filter editor (Add)",
+         [&] {
+             project->btnAddEqClick();
+             return static_cast<QWidget*>(frmFilterEditor);
+         },
+         "edPar2", "8o", "\"Cutoff\": Can't convert floating point number",
+         [&] {
+             return frmFilterEditor != nullptr && frmFilterEditor->isVisible() && project->filters.empty();
+         }},
+        {"new-project wizard (Next)",
+         [&] {
+             main->NewProject();
+             wizard->btnNextClick();
+             wizard->btnNextClick();
+             choose(wizard->findChild<QComboBox*>("sBoxType"), 4);
+             wizard->btnNextClick();
+             // A working radiator is held, so that a refused text would leave one to go on with.
+             for (const auto& [name, text] : {std::pair{"edPRVas", "0.06"}, std::pair{"edPRFs", "18"},
+                                              std::pair{"edPRQms", "5"}, std::pair{"edPRSd", "0.035"}}) {
+                 auto* edit = wizard->findChild<QLineEdit*>(name);
+                 edit->setText(text);
+                 edit->setModified(true);
+             }
+             wizard->btnNextClick();
+             wizard->btnPrevClick();
+             return static_cast<QWidget*>(wizard);
+         },
+         "edPRVas", "0.5o", "\"Vas\": Can't convert floating point number",
+         [&] { return wizard->isVisible() && wizard->ActivePage() == wpPassiveRadiator; }},
+        {"database filter (Apply)",
+         [&] {
+             databaseFilter->show();
+             return static_cast<QWidget*>(databaseFilter);
+         },
+         "edFs", "8o", "\"Fs\": Can't convert floating point number",
+         [&] { return databaseFilter->isVisible() && databaseFilter->Filter().Fs == TFilterRange{}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QPointer<QWidget> window = c.open();
+        ASSERT_FALSE(window.isNull());
+        const QPointer<QLineEdit> edit = window->findChild<QLineEdit*>(c.field);
+        ASSERT_FALSE(edit.isNull());
+        ASSERT_TRUE(edit->isVisible());
+        window->activateWindow();
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, platformtest::kWaitLimit));
+        dialogs.messages.clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_TRUE(c.stayed());
+        EXPECT_FALSE(edit.isNull());
+        if (edit.isNull())
+            continue;
+        EXPECT_TRUE(edit->hasFocus());
+        // The keypad's Enter is the same key.
+        dialogs.messages.clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(c.stayed());
+        if (!window.isNull())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Leaving the filter editor by Add, OK or Escape gives the keyboard back to the control of the
