@@ -308,8 +308,9 @@ TfrmFilterEditor::TfrmFilterEditor(QWidget* parent)
     m_Type->setObjectName("cbType");
     m_Type->setAccessibleName(tr("Filter type"));
     typeCaption->setBuddy(m_Type);
-    // Alt+S is the main window's command in every window: the caption takes another letter.
-    auto* subCaption = new QLabel(tr("S&ubtype:"), this);
+    // Alt+S is the main window's command and Alt+U its "Utilities" menu in every window: the
+    // caption takes a letter nothing in reach uses.
+    auto* subCaption = new QLabel(tr("Su&btype:"), this);
     auto* subtypes = new TFlatComboBox(this);
     subtypes->SetStyle(TFlatComboBox::csDropDownList);
     m_SubTypes = subtypes;

@@ -22,12 +22,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -180,6 +184,56 @@ TEST_F(AppWindowsTest, AProjectFromTheWizardTakesFiltersFromTheFilterEditor) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(project->filters.empty());
+}
+
+// The filter editor's Alt keys reach its own controls: none is taken by the main window's menus
+// and commands, which are in reach from every window, nor shared within the editor.
+TEST_F(AppWindowsTest, EveryAltKeyInTheFilterEditorIsItsOwn) {
+    auto* wizard = main->findChild<TfrmNewProject*>();
+    ASSERT_NE(wizard, nullptr);
+    main->NewProject();
+    for (int page = 0; page < 4; ++page)
+        wizard->btnNextClick();
+    auto* project = dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    ASSERT_NE(project, nullptr);
+    project->btnAddEqClick();
+    QPointer<TfrmFilterEditor> editor = frmFilterEditor;
+    ASSERT_FALSE(editor.isNull());
+
+    std::map<QKeySequence, QString> keys;
+    const auto take = [&keys](const QKeySequence& key, const QString& owner) {
+        if (key.isEmpty())
+            return;
+        const auto [at, added] = keys.emplace(key, owner);
+        EXPECT_TRUE(added) << key.toString().toStdString() << ": " << owner.toStdString() << " and "
+                           << at->second.toStdString();
+    };
+    for (QAction* menu : main->menuBar()->actions())
+        take(QKeySequence::mnemonic(menu->text()), "menu " + menu->text());
+    for (QAction* action : main->findChildren<QAction*>())
+        if (action->shortcut()[0].keyboardModifiers() == Qt::AltModifier)
+            take(action->shortcut(), "command " + action->text());
+    for (QLabel* caption : editor->findChildren<QLabel*>())
+        if (caption->buddy() != nullptr && caption->isVisible())
+            take(QKeySequence::mnemonic(caption->text()), "caption " + caption->text());
+    for (QAbstractButton* button : editor->findChildren<QAbstractButton*>())
+        take(QKeySequence::mnemonic(button->text()), "button " + button->text());
+
+    // Subtype's key takes the keyboard to its list.
+    editor->activateWindow();
+    auto* type = editor->findChild<QComboBox*>("cbType");
+    type->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([type] { return type->hasFocus(); }, platformtest::kWaitLimit));
+    QLabel* subtypeCaption = nullptr;
+    for (QLabel* caption : editor->findChildren<QLabel*>())
+        if (caption->buddy() == editor->findChild<QComboBox*>("cbSubType"))
+            subtypeCaption = caption;
+    ASSERT_NE(subtypeCaption, nullptr);
+    const QKeySequence subtypeKey = QKeySequence::mnemonic(subtypeCaption->text());
+    ASSERT_FALSE(subtypeKey.isEmpty());
+    QTest::keySequence(type, subtypeKey);
+    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor->findChild<QComboBox*>("cbSubType")->hasFocus(); },
+                                platformtest::kWaitLimit));
 }
 
 // Enter in a field whose text is refused stops at the refusal in every window with a default
