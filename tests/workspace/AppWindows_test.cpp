@@ -81,6 +81,16 @@ protected:
     }
 
     QList<QMdiSubWindow*> Children() const { return main->findChild<QMdiArea*>()->subWindowList(); }
+    // A vented project made by the wizard's defaults, in slot 1; null when none was made.
+    TfrmProject* ProjectFromWizard() {
+        auto* wizard = main->findChild<TfrmNewProject*>();
+        if (wizard == nullptr)
+            return nullptr;
+        main->NewProject();
+        for (int page = 0; page < 4; ++page)
+            wizard->btnNextClick();
+        return dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    }
 
     shelltest::TempFolder shipped;
     shelltest::TempFolder home;
@@ -189,12 +199,7 @@ TEST_F(AppWindowsTest, AProjectFromTheWizardTakesFiltersFromTheFilterEditor) {
 // The filter editor's Alt keys reach its own controls: none is taken by the main window's menus
 // and commands, which are in reach from every window, nor shared within the editor.
 TEST_F(AppWindowsTest, EveryAltKeyInTheFilterEditorIsItsOwn) {
-    auto* wizard = main->findChild<TfrmNewProject*>();
-    ASSERT_NE(wizard, nullptr);
-    main->NewProject();
-    for (int page = 0; page < 4; ++page)
-        wizard->btnNextClick();
-    auto* project = dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    TfrmProject* project = ProjectFromWizard();
     ASSERT_NE(project, nullptr);
     project->btnAddEqClick();
     QPointer<TfrmFilterEditor> editor = frmFilterEditor;
@@ -244,10 +249,7 @@ TEST_F(AppWindowsTest, EnterOnARefusedTextStopsAtTheRefusalInEveryWindowWithADef
     auto* databaseFilter = main->findChild<TfrmDatabaseFilter*>();
     ASSERT_NE(wizard, nullptr);
     ASSERT_NE(databaseFilter, nullptr);
-    main->NewProject();
-    for (int page = 0; page < 4; ++page)
-        wizard->btnNextClick();
-    auto* project = dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    TfrmProject* project = ProjectFromWizard();
     ASSERT_NE(project, nullptr);
     const auto choose = [](QComboBox* combo, int index) {
         combo->setCurrentIndex(index);
