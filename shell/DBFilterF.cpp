@@ -240,10 +240,9 @@ bool TfrmDatabaseFilter::Button1Click() {
         const TFilterRangeResult parsed =
             ParseFilterRange(field.widget->text().toStdString(), field.kind, GetUnitIndex(*field.field));
         if (!parsed.ok) {
-            platform::AppDialogs().MessageDlg(std::string(CantConvertMessage) + ": " +
-                                                  QString(field.caption).chopped(1).toStdString() + " " +
-                                                  field.widget->text().toStdString(),
-                                              platform::MessageKind::Warning, platform::ButtonOk);
+            platform::AppDialogs().MessageDlg(
+                CantConvertMessageFor(QString(field.caption).chopped(1).toStdString()),
+                platform::MessageKind::Warning, platform::ButtonOk);
             field.widget->setFocus();
             return false;
         }

@@ -385,10 +385,14 @@ bool TfrmDriverEditor::FieldsToDriver() {
             accepted = false;
     if (!JudgeVoiceCoils())
         accepted = false;
-    if (!m_Helper->ReadValues().empty()) {
+    if (const std::vector<TUnitField*> refused = m_Helper->ReadValues(); !refused.empty()) {
         accepted = false;
-        platform::AppDialogs().MessageDlg(CantConvertMessage, platform::MessageKind::Error,
-                                          platform::ButtonOk);
+        // The first refused field names itself by its caption.
+        const auto* first = dynamic_cast<const TUnitWidgetField*>(refused.front());
+        const QWidget* widget = first != nullptr ? first->Widget() : nullptr;
+        platform::AppDialogs().MessageDlg(
+            CantConvertMessageFor(widget != nullptr ? widget->accessibleName().toStdString() : std::string()),
+            platform::MessageKind::Error, platform::ButtonOk);
     }
     for (const auto& [edit, text] : {std::pair{m_Manufacturer, &m_Driver.Data.Manufacturer},
                                      {m_Brand, &m_Driver.Data.Brand},
@@ -473,8 +477,9 @@ bool TfrmDriverEditor::FieldCommitted(TBoundField& field) {
         const TUnitHelper::TCommitResult result = m_Helper->Commit(*field.field);
         taken = result != TUnitHelper::TCommitResult::Rejected;
         if (!taken)
-            platform::AppDialogs().MessageDlg(CantConvertMessage, platform::MessageKind::Error,
-                                              platform::ButtonOk);
+            platform::AppDialogs().MessageDlg(
+                CantConvertMessageFor(field.edit->accessibleName().toStdString()),
+                platform::MessageKind::Error, platform::ButtonOk);
         else if (result == TUnitHelper::TCommitResult::Accepted)
             m_Changed = true;
     }

@@ -321,8 +321,10 @@ bool TfrmSGenerator::CommitFrequency(QLineEdit* edit, double lastValue, double& 
     const auto typed = ReadFrequencyText(text.toStdString());
     if (!typed) {
         edit->setText(QString::fromStdString(FrequencyText(lastValue)));
-        ShowMessage(platform::MessageKind::Error, QStringLiteral("\"%1\" is not a valid number.").arg(text),
-                    this);
+        // Which of the two frequencies, by the name its caption gives it.
+        const QString field = edit->accessibleName().remove(QLatin1Char(':'));
+        ShowMessage(platform::MessageKind::Error,
+                    QStringLiteral("\"%1\": \"%2\" is not a valid number.").arg(field, text), this);
         return false;
     }
     value = *typed;

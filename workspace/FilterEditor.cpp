@@ -308,8 +308,9 @@ TfrmFilterEditor::TfrmFilterEditor(QWidget* parent)
     m_Type->setObjectName("cbType");
     m_Type->setAccessibleName(tr("Filter type"));
     typeCaption->setBuddy(m_Type);
-    // Alt+S is the main window's command in every window: the caption takes another letter.
-    auto* subCaption = new QLabel(tr("S&ubtype:"), this);
+    // Alt+S is the main window's command and Alt+U its "Utilities" menu in every window: the
+    // caption takes a letter nothing in reach uses.
+    auto* subCaption = new QLabel(tr("Su&btype:"), this);
     auto* subtypes = new TFlatComboBox(this);
     subtypes->SetStyle(TFlatComboBox::csDropDownList);
     m_SubTypes = subtypes;
@@ -454,7 +455,7 @@ bool TfrmFilterEditor::FieldCommitted(int row) {
     const auto slot = static_cast<std::size_t>(row);
     const TUnitHelper::TCommitResult result = m_Helper->Commit(*m_Fields[slot]);
     if (result == TUnitHelper::TCommitResult::Rejected) {
-        Tell(CantConvertMessage, platform::MessageKind::Error);
+        Tell(CantConvertMessageFor(m_Captions[slot]->text().toStdString()), platform::MessageKind::Error);
         return false;
     }
     if (result == TUnitHelper::TCommitResult::Accepted) {
@@ -487,8 +488,14 @@ void TfrmFilterEditor::cbSubTypeChange(int index) {
 bool TfrmFilterEditor::ApplyChanges() {
     if (m_Host == nullptr)
         return false;
-    if (!m_Helper->ReadValues().empty()) {
-        Tell(CantConvertMessage, platform::MessageKind::Error);
+    if (const std::vector<TUnitField*> refused = m_Helper->ReadValues(); !refused.empty()) {
+        // The first refused field says so and takes the keyboard; nothing is applied.
+        for (std::size_t row = 0; row < m_Fields.size(); ++row)
+            if (m_Fields[row] == refused.front()) {
+                Tell(CantConvertMessageFor(m_Captions[row]->text().toStdString()),
+                     platform::MessageKind::Error);
+                m_Edits[row]->setFocus(Qt::OtherFocusReason);
+            }
         return false;
     }
     for (TUnitWidgetField* field : m_Fields)

@@ -273,13 +273,14 @@ bool RadiatorAccepted(const TPassiveRadiatorData& radiator, std::string& reason)
         double value;
         TProjectField field;
         int kind;
-    } values[] = {{radiator.Vas, TProjectField::PRVas, qkVolume},
-                  {radiator.Fs, TProjectField::PRFs, qkFrequency},
-                  {radiator.Qms, TProjectField::PRQms, qkNone},
-                  {radiator.Sd, TProjectField::PRSd, qkArea},
-                  {radiator.Xmax, TProjectField::PRXmax, qkLength}};
+        const char* caption;
+    } values[] = {{radiator.Vas, TProjectField::PRVas, qkVolume, "Vas"},
+                  {radiator.Fs, TProjectField::PRFs, qkFrequency, "Fs"},
+                  {radiator.Qms, TProjectField::PRQms, qkNone, "Qms"},
+                  {radiator.Sd, TProjectField::PRSd, qkArea, "Sd"},
+                  {radiator.Xmax, TProjectField::PRXmax, qkLength, "Xmax"}};
     for (const auto& item : values) {
-        reason = FieldRefusal(item.field, item.value, item.kind, 0);
+        reason = FieldRefusal(item.field, item.value, item.kind, 0, item.caption);
         if (!reason.empty())
             return false;
     }
@@ -546,17 +547,19 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
                 label->SetUnit(QString::fromStdString(m_Helper->CycleUnit(*field)));
             });
         }
-        field->OnCommit = [this, field, value = item.value, rule = item.rule] {
+        field->OnCommit = [this, field, value = item.value, rule = item.rule,
+                           caption = std::string(item.caption)] {
             const double old = m_Radiator.*value;
             const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
             if (read == TUnitHelper::TCommitResult::Rejected) {
-                Tell(this, CantConvertMessage, platform::MessageKind::Error);
+                Tell(this, CantConvertMessageFor(caption), platform::MessageKind::Error);
                 return false;
             }
             // What the project window's radiator field refuses never reaches a project.
-            const std::string refusal = read == TUnitHelper::TCommitResult::Accepted
-                                            ? FieldRefusal(rule, m_Radiator.*value, field->Kind(), GetUnitIndex(*field))
-                                            : std::string();
+            const std::string refusal =
+                read == TUnitHelper::TCommitResult::Accepted
+                    ? FieldRefusal(rule, m_Radiator.*value, field->Kind(), GetUnitIndex(*field), caption)
+                    : std::string();
             if (refusal.empty())
                 return true;
             m_Radiator.*value = old;
@@ -564,6 +567,7 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
             Tell(this, refusal, platform::MessageKind::Warning);
             return false;
         };
+        m_RadiatorCaptions.emplace_back(field, item.caption);
         m_Helper->AddFloatNoState(*field, &(m_Radiator.*item.value), labelField);
         ++line;
     }
@@ -720,7 +724,8 @@ void TfrmNewProject::btnNextClick() {
     }
     if (ActivePage() == wpPassiveRadiator) {
         // Typed text counts as entered when Next is pressed from inside a field.
-        m_Helper->ReadValues();
+        if (!TakeRadiatorEntries())
+            return;
         std::string reason;
         if (!RadiatorAccepted(m_Radiator, reason)) {
             Tell(this, reason, platform::MessageKind::Warning);
@@ -752,8 +757,22 @@ void TfrmNewProject::cbShowParamsClick() {
     adjustSize();
 }
 
+bool TfrmNewProject::TakeRadiatorEntries() {
+    const std::vector<TUnitField*> refused = m_Helper->ReadValues();
+    if (refused.empty())
+        return true;
+    for (const auto& [field, caption] : m_RadiatorCaptions)
+        if (field == refused.front()) {
+            Tell(this, CantConvertMessageFor(caption), platform::MessageKind::Error);
+            if (QWidget* edit = field->Widget(); edit != nullptr && edit->isVisible())
+                edit->setFocus(Qt::OtherFocusReason);
+        }
+    return false;
+}
+
 bool TfrmNewProject::FinishNewProject() {
-    m_Helper->ReadValues();
+    if (!TakeRadiatorEntries())
+        return false;
     const TWizardChoices choices = Choices();
     std::string reason;
     if (choices.boxType == 4 && !RadiatorAccepted(choices.radiator, reason)) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -148,12 +149,16 @@ private:
     void FillAlignments();
     void JudgeAlignment();
     void UpdateButtons();
+    // Reads what was typed into the radiator's fields; false when a text was refused: the first
+    // refused field says so by its caption and takes the keyboard.
+    bool TakeRadiatorEntries();
 
     TDriverObject m_Driver;
     double m_EBP = 0;
     TPassiveRadiatorData m_Radiator{};
     std::unique_ptr<TUnitHelper> m_Helper;
     std::vector<TUnitWidgetField*> m_RadiatorFields;
+    std::vector<std::pair<TUnitWidgetField*, std::string>> m_RadiatorCaptions;
     bool m_FinishAllowed = true;
     bool m_Positioned = false;
     bool m_Snapping = false;

@@ -158,7 +158,7 @@ TBreach BreachOf(const TFieldRule& rule, double value) {
 
 } // namespace
 
-std::string FieldRefusal(TProjectField field, double typed, int kind, int unit) {
+std::string FieldRefusal(TProjectField field, double typed, int kind, int unit, std::string_view caption) {
     const TFieldRule rule = RuleOf(field);
     const std::string name = rule.name;
     switch (BreachOf(rule, typed)) {
@@ -172,7 +172,7 @@ std::string FieldRefusal(TProjectField field, double typed, int kind, int unit) 
     case TBreach::Humidity:
         return kHumidityMessage;
     case TBreach::NotANumber:
-        return CantConvertMessage;
+        return CantConvertMessageFor(caption);
     case TBreach::NotPositive:
         return name + " must be greater than 0.";
     case TBreach::Negative:

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The box types and their names as the window shows them.
 enum TProjectBoxType : std::int32_t {
@@ -72,9 +73,10 @@ enum class TProjectField {
 
 // What the change rule of a field says when it refuses an entry (SI; counts and list items as
 // whole numbers): the field and the rule the value broke, with a limit in the field's quantity
-// kind and unit row. Empty for a value the rule takes, so that it is said exactly where
-// ApplyChange refuses (whether the field applies to the box aside).
-std::string FieldRefusal(TProjectField field, double typed, int kind, int unit);
+// kind and unit row; a value that is no number is told by the field's `caption` as the window
+// shows it. Empty for a value the rule takes, so that it is said exactly where ApplyChange
+// refuses (whether the field applies to the box aside).
+std::string FieldRefusal(TProjectField field, double typed, int kind, int unit, std::string_view caption);
 
 // What a change did.
 enum class TChangeResult {

@@ -1017,13 +1017,22 @@ void TfrmProject::DrawLocks() {
 
 // --- edits -------------------------------------------------------------------------------
 
+namespace {
+
+// A field's caption as the window shows it (its accessible name), which its refusals name.
+std::string Caption(const TUnitWidgetField& field) {
+    return field.Widget() != nullptr ? field.Widget()->accessibleName().toStdString() : std::string();
+}
+
+} // namespace
+
 bool TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, double* value) {
     if (loading)
         return true;
     const double old = *value;
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
-        Message(CantConvertMessage, platform::MessageKind::Error);
+        Message(CantConvertMessageFor(Caption(*field)), platform::MessageKind::Error);
         return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
@@ -1034,7 +1043,7 @@ bool TfrmProject::FieldCommitted(TUnitWidgetField* field, TProjectField rule, do
     if (result == TChangeResult::Refused) {
         // The last valid value comes back into the field.
         field->SetText(Val2Str(field->Kind(), GetUnitIndex(*field), *value));
-        Message(FieldRefusal(rule, typed, field->Kind(), GetUnitIndex(*field)));
+        Message(FieldRefusal(rule, typed, field->Kind(), GetUnitIndex(*field), Caption(*field)));
     }
     ApplyResult(result);
     return result != TChangeResult::Refused;
@@ -1064,7 +1073,7 @@ bool TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
     const TUnitHelper::TCommitResult read = m_Helper->Commit(*field);
     if (read == TUnitHelper::TCommitResult::Rejected) {
         field->SetText(std::to_string(*value));
-        Message(FieldRefusal(rule, std::numeric_limits<double>::quiet_NaN(), 0, 0));
+        Message(FieldRefusal(rule, std::numeric_limits<double>::quiet_NaN(), 0, 0, Caption(*field)));
         return false;
     }
     if (read != TUnitHelper::TCommitResult::Accepted)
@@ -1075,7 +1084,7 @@ bool TfrmProject::IntegerCommitted(TUnitWidgetField* field, TProjectField rule, 
     if (result == TChangeResult::Refused) {
         // The last valid count comes back into the field.
         field->SetText(std::to_string(*value));
-        Message(FieldRefusal(rule, typed, 0, 0));
+        Message(FieldRefusal(rule, typed, 0, 0, Caption(*field)));
     }
     ApplyResult(result);
     return result != TChangeResult::Refused;
@@ -1120,10 +1129,11 @@ bool TfrmProject::EndCorrectionChosen(bool rear) {
         combo->lineEdit()->setModified(false);
     // A refused factor gives way to the one held, which the refresh writes back.
     ApplyResult(result);
+    const std::string caption = combo->accessibleName().toStdString();
     if (!converted)
-        Message(CantConvertMessage, platform::MessageKind::Error);
+        Message(CantConvertMessageFor(caption), platform::MessageKind::Error);
     else if (result == TChangeResult::Refused)
-        Message(FieldRefusal(rule, factor, qkNone, 0));
+        Message(FieldRefusal(rule, factor, qkNone, 0, caption));
     return result != TChangeResult::Refused;
 }
 

@@ -29,8 +29,8 @@ TUnitWidgetField::TUnitWidgetField(QWidget* widget, int kind, QObject* parent)
     if (widget == nullptr)
         return;
     if (QLineEdit* edit = EditOf(widget)) {
+        // Enter is judged in the event filter, before the key can reach a default button.
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::returnPressed, this, &TUnitWidgetField::Commit);
         // A list's completion writes the rest of an item into its edit, which clears the edit's
         // own mark of the typing: the field keeps it.
         if (widget != edit)
@@ -151,9 +151,15 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             Commit();
-    } else if (watched == TextWidget()) {
-        if (event->type() == QEvent::KeyPress && m_StepKeys) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+    } else if (event->type() == QEvent::KeyPress && (watched == m_Widget.data() || watched == TextWidget())) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The widget with the keyboard judges Enter (a list hands the key on to its edit):
+        // Enter stops at a refusal, so no default button acts on the value put back, and the
+        // keyboard stays in the field.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_Widget.data() && !Commit())
+                return true;
+        } else if (watched == TextWidget() && m_StepKeys) {
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 if (OnStep) {
                     OnStep(key == Qt::Key_Up);

@@ -964,7 +964,16 @@ TEST_F(DriverEditorTest, EmptyingAParameterMakesItUnknownAndTextIsRefused) {
     Enter("edFs", "thirty");
     EXPECT_EQ(Text("edFs"), "30.00");
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages.front().text, CantConvertMessage);
+    EXPECT_EQ(dialogs.messages.front().text, "\"Fs\": Can't convert floating point number");
+
+    // Typed and read by Save without leaving the field: the same message, and nothing saved.
+    dialogs.messages.clear();
+    Edit("edFs")->setText("thirty");
+    Edit("edFs")->setModified(true);
+    editor->btnSaveClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages.front().text, "\"Fs\": Can't convert floating point number");
+    EXPECT_EQ(editor->Driver().Data.Fs, 30.0);
 }
 
 TEST_F(DriverEditorTest, TheErrorListsHelpSaysSoWhenHelpIsNotBuilt) {

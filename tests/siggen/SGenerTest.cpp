@@ -172,12 +172,19 @@ TEST_F(SGenerTest, TypedFrequenciesAreJudgedWhenCommitted) {
     QTest::keyClicks(Edit("edF1"), QStringLiteral("7"));
     EXPECT_EQ(Edit("edF1")->text(), QStringLiteral("1234.57"));
     EXPECT_EQ(window_->Engine().F1(), 1234.5);
-    // Not a number: said so, and the last value shown again.
+    // Not a number: said so, naming which of the two frequencies, and the last value shown again.
     Type("edF1", "12x");
     ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_EQ(dialogs_.messages[0].text, "\"12x\" is not a valid number.");
+    EXPECT_EQ(dialogs_.messages[0].text, "\"Frequency\": \"12x\" is not a valid number.");
     EXPECT_EQ(Edit("edF1")->text(), QStringLiteral("1234.5"));
     EXPECT_EQ(window_->Engine().F1(), 1234.5);
+    ChooseMode(kModeIndexSlowSweep);
+    const double f2 = window_->Engine().F2();
+    dialogs_.messages.clear();
+    Type("edF2", "2k");
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, "\"Frequency to\": \"2k\" is not a valid number.");
+    EXPECT_EQ(window_->Engine().F2(), f2);
 }
 
 TEST_F(SGenerTest, SweepsKeepF1BelowF2) {

@@ -26,12 +26,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -40,6 +44,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -81,6 +86,16 @@ protected:
     }
 
     QList<QMdiSubWindow*> Children() const { return main->findChild<QMdiArea*>()->subWindowList(); }
+    // A vented project made by the wizard's defaults, in slot 1; null when none was made.
+    TfrmProject* ProjectFromWizard() {
+        auto* wizard = main->findChild<TfrmNewProject*>();
+        if (wizard == nullptr)
+            return nullptr;
+        main->NewProject();
+        for (int page = 0; page < 4; ++page)
+            wizard->btnNextClick();
+        return dynamic_cast<TfrmProject*>(main->Proj(1).window);
+    }
 
     shelltest::TempFolder shipped;
     shelltest::TempFolder home;
@@ -184,6 +199,150 @@ TEST_F(AppWindowsTest, AProjectFromTheWizardTakesFiltersFromTheFilterEditor) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(editor.isNull());
     EXPECT_TRUE(project->filters.empty());
+}
+
+// The filter editor's Alt keys reach its own controls: none is taken by the main window's menus
+// and commands, which are in reach from every window, nor shared within the editor.
+TEST_F(AppWindowsTest, EveryAltKeyInTheFilterEditorIsItsOwn) {
+    TfrmProject* project = ProjectFromWizard();
+    ASSERT_NE(project, nullptr);
+    project->btnAddEqClick();
+    QPointer<TfrmFilterEditor> editor = frmFilterEditor;
+    ASSERT_FALSE(editor.isNull());
+
+    std::map<QKeySequence, QString> keys;
+    const auto take = [&keys](const QKeySequence& key, const QString& owner) {
+        if (key.isEmpty())
+            return;
+        const auto [at, added] = keys.emplace(key, owner);
+        EXPECT_TRUE(added) << key.toString().toStdString() << ": " << owner.toStdString() << " and "
+                           << at->second.toStdString();
+    };
+    for (QAction* menu : main->menuBar()->actions())
+        take(QKeySequence::mnemonic(menu->text()), "menu " + menu->text());
+    for (QAction* action : main->findChildren<QAction*>())
+        if (action->shortcut()[0].keyboardModifiers() == Qt::AltModifier)
+            take(action->shortcut(), "command " + action->text());
+    for (QLabel* caption : editor->findChildren<QLabel*>())
+        if (caption->buddy() != nullptr && caption->isVisible())
+            take(QKeySequence::mnemonic(caption->text()), "caption " + caption->text());
+    for (QAbstractButton* button : editor->findChildren<QAbstractButton*>())
+        take(QKeySequence::mnemonic(button->text()), "button " + button->text());
+
+    // Subtype's key takes the keyboard to its list.
+    editor->activateWindow();
+    auto* type = editor->findChild<QComboBox*>("cbType");
+    type->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([type] { return type->hasFocus(); }, platformtest::kWaitLimit));
+    QLabel* subtypeCaption = nullptr;
+    for (QLabel* caption : editor->findChildren<QLabel*>())
+        if (caption->buddy() == editor->findChild<QComboBox*>("cbSubType"))
+            subtypeCaption = caption;
+    ASSERT_NE(subtypeCaption, nullptr);
+    const QKeySequence subtypeKey = QKeySequence::mnemonic(subtypeCaption->text());
+    ASSERT_FALSE(subtypeKey.isEmpty());
+    QTest::keySequence(type, subtypeKey);
+    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor->findChild<QComboBox*>("cbSubType")->hasFocus(); },
+                                platformtest::kWaitLimit));
+}
+
+// Enter in a field whose text is refused stops at the refusal in every window with a default
+// button: one message naming the field, the window stays where it was and the keyboard stays in
+// the field. No default button acts on the value put back.
+TEST_F(AppWindowsTest, EnterOnARefusedTextStopsAtTheRefusalInEveryWindowWithADefaultButton) {
+    auto* wizard = main->findChild<TfrmNewProject*>();
+    auto* databaseFilter = main->findChild<TfrmDatabaseFilter*>();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NE(databaseFilter, nullptr);
+    TfrmProject* project = ProjectFromWizard();
+    ASSERT_NE(project, nullptr);
+    const auto choose = [](QComboBox* combo, int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+
+    struct Case {
+        const char* window;
+        // Opens the window where its default button is Enter's; returns it.
+        std::function<QWidget*()> open;
+        const char* field;
+        const char* typed;
+        const char* message;
+        // Whether the window is still where it was and nothing was taken.
+        std::function<bool()> stayed;
+    };
+    const Case cases[] = {
+        {"filter editor (Add)",
+         [&] {
+             project->btnAddEqClick();
+             return static_cast<QWidget*>(frmFilterEditor);
+         },
+         "edPar2", "8o", "\"Cutoff\": Can't convert floating point number",
+         [&] {
+             return frmFilterEditor != nullptr && frmFilterEditor->isVisible() && project->filters.empty();
+         }},
+        {"new-project wizard (Next)",
+         [&] {
+             main->NewProject();
+             wizard->btnNextClick();
+             wizard->btnNextClick();
+             choose(wizard->findChild<QComboBox*>("sBoxType"), 4);
+             wizard->btnNextClick();
+             // A working radiator is held, so that a refused text would leave one to go on with.
+             for (const auto& [name, text] : {std::pair{"edPRVas", "0.06"}, std::pair{"edPRFs", "18"},
+                                              std::pair{"edPRQms", "5"}, std::pair{"edPRSd", "0.035"}}) {
+                 auto* edit = wizard->findChild<QLineEdit*>(name);
+                 edit->setText(text);
+                 edit->setModified(true);
+             }
+             wizard->btnNextClick();
+             wizard->btnPrevClick();
+             return static_cast<QWidget*>(wizard);
+         },
+         "edPRVas", "0.5o", "\"Vas\": Can't convert floating point number",
+         [&] { return wizard->isVisible() && wizard->ActivePage() == wpPassiveRadiator; }},
+        {"database filter (Apply)",
+         [&] {
+             databaseFilter->show();
+             return static_cast<QWidget*>(databaseFilter);
+         },
+         "edFs", "8o", "\"Fs\": Can't convert floating point number",
+         [&] { return databaseFilter->isVisible() && databaseFilter->Filter().Fs == TFilterRange{}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QPointer<QWidget> window = c.open();
+        ASSERT_FALSE(window.isNull());
+        const QPointer<QLineEdit> edit = window->findChild<QLineEdit*>(c.field);
+        ASSERT_FALSE(edit.isNull());
+        ASSERT_TRUE(edit->isVisible());
+        window->activateWindow();
+        edit->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, platformtest::kWaitLimit));
+        dialogs.messages.clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_TRUE(c.stayed());
+        EXPECT_FALSE(edit.isNull());
+        if (edit.isNull())
+            continue;
+        EXPECT_TRUE(edit->hasFocus());
+        // The keypad's Enter is the same key.
+        dialogs.messages.clear();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(c.stayed());
+        if (!window.isNull())
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Leaving the filter editor by Add, OK or Escape gives the keyboard back to the control of the
@@ -531,14 +690,14 @@ TEST_F(TakenEntryTest, EveryRefusedProjectFieldSaysWhyAndStopsTheSave) {
         {pbVented, 3, "RSEndCorrection", "-1", "The end correction of the rear vent must be greater than 0."},
         {pbVented, 3, "RSEndCorrection", "2e9",
          "The end correction of the rear vent must not be greater than 1E9."},
-        {pbVented, 3, "RSEndCorrection", "wide", CantConvertMessage},
+        {pbVented, 3, "RSEndCorrection", "wide", "\"End correction\": Can't convert floating point number"},
         {pbVented, 4, "edTemperature", "400", kTemperatureMessage},
         {pbVented, 4, "edHumidy", "150", kHumidityMessage},
         {pbVented, 4, "edAirPressure", "0", "The air pressure must be greater than 0."},
         {pbVented, 4, "edAirPressure", "2e9", "The air pressure must not be greater than 1E9 Pa."},
         {pbVented, 5, "edPower", "0", "The system input power must be greater than 0."},
         {pbVented, 5, "edPower", "2e9", "The system input power must not be greater than 1E9 W."},
-        {pbVented, 5, "edPower", "watts", CantConvertMessage},
+        {pbVented, 5, "edPower", "watts", "\"System input power\": Can't convert floating point number"},
         {pbVented, 5, "edRg", "-1", "The series resistance cannot be negative."},
         {pbVented, 5, "edDist", "0", "The distance must be greater than 0."},
         {pbVented, 5, "edDist", "-3", "The distance must be greater than 0."},

@@ -207,6 +207,25 @@ TEST_F(FilterEditorTest, EnterInAFieldTakesTheValueAndAdds) {
     EXPECT_DOUBLE_EQ(static_cast<const TLowpass&>(*project.filters[0]).Fc, 80);
 }
 
+// A text "Add" reads and refuses stops it: nothing is added, the editor stays, and the refused
+// field says so by its caption and takes the keyboard.
+TEST_F(FilterEditorTest, AddGoesNoFurtherWhenAFieldRefusesItsText) {
+    StartFilterEditor(project, -1);
+    Editor()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Editor(), kWaitLimit));
+    Edit(3)->setText("0.7q");
+    Edit(3)->setModified(true);
+    QPointer<TfrmFilterEditor> editor = Editor();
+    Button("btnAdd")->click();
+    Settle();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(project.filters.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "\"Q\": Can't convert floating point number");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Edit(3)->hasFocus(); }, kWaitLimit));
+}
+
 // Enter in a field is "OK"; on a focused button it is that button, as in a dialog.
 TEST_F(FilterEditorTest, EnterOnAFocusedButtonPressesThatButton) {
     struct ButtonCase {

@@ -327,6 +327,37 @@ TEST_F(WizardTest, APassiveRadiatorIsAskedForAndChecked) {
     EXPECT_EQ(dialogs.messages[1].parent, wizard.get());
 }
 
+// Text in a radiator field that Next reads and refuses stops Next: the page stays, the field
+// says so by its caption and takes the keyboard; nothing goes on with the value held.
+TEST_F(WizardTest, NextGoesNoFurtherWhenARadiatorTextIsRefused) {
+    Store(Woofer("W", 27, 0.4), "W");
+    Open();
+    wizard->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard.get(), kWaitLimit));
+    wizard->btnNextClick();
+    wizard->btnNextClick();
+    Choose("sBoxType", 4);
+    wizard->btnNextClick();
+    TypeAndLeave(Find<QLineEdit>("edPRVas"), "0.06");
+    TypeAndLeave(Find<QLineEdit>("edPRFs"), "18");
+    TypeAndLeave(Find<QLineEdit>("edPRQms"), "5");
+    TypeAndLeave(Find<QLineEdit>("edPRSd"), "0.035");
+    ASSERT_TRUE(dialogs.messages.empty());
+    // Typed, not yet judged: the keyboard is elsewhere, as when Next is pressed without taking it.
+    auto* fs = Find<QLineEdit>("edPRFs");
+    fs->setText("18 Hz");
+    fs->setModified(true);
+    Next()->click();
+    EXPECT_EQ(wizard->ActivePage(), wpPassiveRadiator);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "\"Fs\": Can't convert floating point number");
+    EXPECT_TRUE(QTest::qWaitFor([fs] { return fs->hasFocus(); }, kWaitLimit));
+    // The value held is shown again, and taken by the next Next.
+    Next()->click();
+    EXPECT_EQ(wizard->ActivePage(), wpAlignment);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 TEST_F(WizardTest, AnAlignmentWithoutABoxDisablesFinishWithAReason) {
     TDriverObject loose = Woofer("Loose", 40, 9);
     loose.Data.Qms = 9;

@@ -285,11 +285,11 @@ TEST_F(ProjectDocumentTest, ARefusedEntrySaysWhichFieldAndRuleItBroke) {
         {F::Drivers, 2.5, qkNone, 0, "The number of drivers must be a whole number from 1 to 1000."},
         {F::Drivers, 1e10, qkNone, 0, "The number of drivers must be a whole number from 1 to 1000."},
         {F::LineWidth, 5, qkNone, 0, "The line width must be a whole number from 1 to 4."},
-        {F::Power, nan, qkPower, 0, "Can't convert floating point number"},
+        {F::Power, nan, qkPower, 0, "\"Power\": Can't convert floating point number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.field)) + " " + std::to_string(c.typed));
-        EXPECT_EQ(FieldRefusal(c.field, c.typed, c.kind, c.unit), c.message);
+        EXPECT_EQ(FieldRefusal(c.field, c.typed, c.kind, c.unit, "Power"), c.message);
         TProjectDocument doc;
         NewProject(doc, c.field >= F::PRVas && c.field <= F::NumOfPR ? pbPassiveRadiator : pbBandpass6);
         doc.box.RearVent.crosscalc = doc.box.FrontVent.crosscalc = true;
@@ -298,29 +298,148 @@ TEST_F(ProjectDocumentTest, ARefusedEntrySaysWhichFieldAndRuleItBroke) {
 }
 
 // Whatever the field and the value, a refusal has its message and a value taken has none: the
-// message never names a rule the change rule does not apply.
+// message names the field and the rule the value broke, never another rule. Each field's rule
+// and messages are written out here (limits in SI, no unit: the kind is qkNone).
 TEST_F(ProjectDocumentTest, EveryRefusalAndOnlyARefusalHasAMessage) {
-    const double probes[] = {-HUGE_VAL,  -AboveLimit, -LargestUsableValue,
-                             -1,         -0.5,        0,
-                             0.3,        0.5,         1,
-                             2.5,        4,           5,
-                             100,        101,         174,
-                             300,        373,         374,
-                             1000,       1001,        LargestUsableValue,
-                             AboveLimit, HUGE_VAL,    std::nan("")};
-    for (int f = 0; f <= static_cast<int>(TProjectField::LineWidth); ++f) {
-        const auto field = static_cast<TProjectField>(f);
+    using F = TProjectField;
+    const double L = LargestUsableValue;
+    const char* const NaN = "\"Typed\": Can't convert floating point number";
+    const char* const Kelvins = "Temperature must have a value between 174 and 373 kelvins!";
+    const char* const Humidity = "Relative humidity must have a value between 0 and 100!";
+    struct Rule {
+        TProjectField field;
+        double lowest;    // the smallest value taken, or the bound below the values taken
+        bool lowestTaken; // whether `lowest` itself is taken
+        double highest;   // the largest value taken
+        bool whole;       // only whole numbers are taken
+        const char* below;
+        const char* above;
+        const char* notANumber;
+    };
+    const Rule rules[] = {
+        {F::ReVolume, 0, false, L, false, "The volume of the rear chamber must be greater than 0.",
+         "The volume of the rear chamber must not be greater than 1E9.", NaN},
+        {F::FeVolume, 0, false, L, false, "The volume of the front chamber must be greater than 0.",
+         "The volume of the front chamber must not be greater than 1E9.", NaN},
+        {F::ReTune, 0, false, L, false, "The tuning frequency of the rear chamber must be greater than 0.",
+         "The tuning frequency of the rear chamber must not be greater than 1E9.", NaN},
+        {F::FeTune, 0, false, L, false, "The tuning frequency of the front chamber must be greater than 0.",
+         "The tuning frequency of the front chamber must not be greater than 1E9.", NaN},
+        {F::RVentLen, 0, false, L, false, "The length of the rear vent must be greater than 0.",
+         "The length of the rear vent must not be greater than 1E9.", NaN},
+        {F::FVentLen, 0, false, L, false, "The length of the front vent must be greater than 0.",
+         "The length of the front vent must not be greater than 1E9.", NaN},
+        {F::RVents, 1, true, 8, true, "The number of vents must be a whole number from 1 to 8.",
+         "The number of vents must be a whole number from 1 to 8.",
+         "The number of vents must be a whole number from 1 to 8."},
+        {F::RDia, 0, false, L, false, "The size of the rear vent must be greater than 0.",
+         "The size of the rear vent must not be greater than 1E9.", NaN},
+        {F::RDia2, 0, false, L, false, "The height of the rear vent must be greater than 0.",
+         "The height of the rear vent must not be greater than 1E9.", NaN},
+        {F::FVents, 1, true, 8, true, "The number of vents must be a whole number from 1 to 8.",
+         "The number of vents must be a whole number from 1 to 8.",
+         "The number of vents must be a whole number from 1 to 8."},
+        {F::FDia, 0, false, L, false, "The size of the front vent must be greater than 0.",
+         "The size of the front vent must not be greater than 1E9.", NaN},
+        {F::FDia2, 0, false, L, false, "The height of the front vent must be greater than 0.",
+         "The height of the front vent must not be greater than 1E9.", NaN},
+        {F::REndCorrection, 0, false, L, false, "The end correction of the rear vent must be greater than 0.",
+         "The end correction of the rear vent must not be greater than 1E9.", NaN},
+        {F::FEndCorrection, 0, false, L, false,
+         "The end correction of the front vent must be greater than 0.",
+         "The end correction of the front vent must not be greater than 1E9.", NaN},
+        {F::Temperature, 174, true, 373, false, Kelvins, Kelvins, Kelvins},
+        {F::Humidity, 0, true, 1, false, Humidity, Humidity, Humidity},
+        {F::AirPressure, 0, false, L, false, "The air pressure must be greater than 0.",
+         "The air pressure must not be greater than 1E9.", NaN},
+        {F::Power, 0, false, L, false, "The system input power must be greater than 0.",
+         "The system input power must not be greater than 1E9.", NaN},
+        {F::Rg, 0, true, L, false, "The series resistance cannot be negative.",
+         "The series resistance must not be greater than 1E9.", NaN},
+        {F::Distance, 0, false, L, false, "The distance must be greater than 0.",
+         "The distance must not be greater than 1E9.", NaN},
+        {F::Angle, -L, true, L, false, "The angle must not be less than -1E9.",
+         "The angle must not be greater than 1E9.", NaN},
+        {F::DeltaMass, -L, true, L, false, "The added mass to the driver's cone must not be less than -1E9.",
+         "The added mass to the driver's cone must not be greater than 1E9.", NaN},
+        {F::dTVC, -L, true, L, false, "The voice coil temperature rise must not be less than -1E9.",
+         "The voice coil temperature rise must not be greater than 1E9.", NaN},
+        {F::AlfaVC, -L, true, L, false, "The voice coil resistance TC must not be less than -1E9.",
+         "The voice coil resistance TC must not be greater than 1E9.", NaN},
+        {F::PRVas, 0, false, L, false, "The passive radiator's Vas must be greater than 0.",
+         "The passive radiator's Vas must not be greater than 1E9.", NaN},
+        {F::PRQms, 0, false, L, false, "The passive radiator's Qms must be greater than 0.",
+         "The passive radiator's Qms must not be greater than 1E9.", NaN},
+        {F::PRFs, 0, false, L, false, "The passive radiator's Fs must be greater than 0.",
+         "The passive radiator's Fs must not be greater than 1E9.", NaN},
+        {F::PRSd, 0, false, L, false, "The passive radiator's Sd must be greater than 0.",
+         "The passive radiator's Sd must not be greater than 1E9.", NaN},
+        {F::PRXmax, -L, true, L, false, "The passive radiator's Xmax must not be less than -1E9.",
+         "The passive radiator's Xmax must not be greater than 1E9.", NaN},
+        {F::PRDeltaMass, -L, true, L, false,
+         "The added mass to the passive radiator's cone must not be less than -1E9.",
+         "The added mass to the passive radiator's cone must not be greater than 1E9.", NaN},
+        {F::NumOfPR, 1, true, 100, true,
+         "The number of passive radiators must be a whole number from 1 to 100.",
+         "The number of passive radiators must be a whole number from 1 to 100.",
+         "The number of passive radiators must be a whole number from 1 to 100."},
+        {F::Drivers, 1, true, 1000, true, "The number of drivers must be a whole number from 1 to 1000.",
+         "The number of drivers must be a whole number from 1 to 1000.",
+         "The number of drivers must be a whole number from 1 to 1000."},
+        {F::LineWidth, 1, true, 4, true, "The line width must be a whole number from 1 to 4.",
+         "The line width must be a whole number from 1 to 4.",
+         "The line width must be a whole number from 1 to 4."},
+    };
+    ASSERT_EQ(std::size(rules), static_cast<std::size_t>(F::LineWidth) + 1);
+    const double probes[] = {-HUGE_VAL,
+                             -AboveLimit,
+                             -LargestUsableValue,
+                             -1,
+                             -0.5,
+                             0,
+                             0.3,
+                             0.5,
+                             1,
+                             2.5,
+                             4,
+                             5,
+                             8,
+                             9,
+                             100,
+                             101,
+                             174,
+                             300,
+                             373,
+                             374,
+                             1000,
+                             1001,
+                             LargestUsableValue,
+                             AboveLimit,
+                             HUGE_VAL,
+                             std::nan("")};
+    for (std::size_t f = 0; f < std::size(rules); ++f) {
+        const Rule& rule = rules[f];
+        ASSERT_EQ(static_cast<std::size_t>(rule.field), f);
         for (std::int32_t type : {pbBandpass6, pbPassiveRadiator}) {
             for (double value : probes) {
                 SCOPED_TRACE(std::to_string(f) + " in box type " + std::to_string(type) + ": " +
                              std::to_string(value));
+                std::string expected;
+                if (std::isnan(value))
+                    expected = rule.notANumber;
+                else if (value < rule.lowest || (value == rule.lowest && !rule.lowestTaken) ||
+                         (rule.whole && value != std::floor(value) && value < rule.highest))
+                    expected = rule.below;
+                else if (value > rule.highest)
+                    expected = rule.above;
+                EXPECT_EQ(FieldRefusal(rule.field, value, qkNone, 0, "Typed"), expected);
                 TProjectDocument doc;
                 NewProject(doc, type);
                 doc.box.RearVent.crosscalc = doc.box.FrontVent.crosscalc = true;
-                const TChangeResult result = doc.ApplyChange(field, value);
-                if (result == TChangeResult::Ignored)
-                    continue;
-                EXPECT_EQ(result == TChangeResult::Refused, !FieldRefusal(field, value, qkNone, 0).empty());
+                const TChangeResult result = doc.ApplyChange(rule.field, value);
+                if (result != TChangeResult::Ignored) {
+                    EXPECT_EQ(result == TChangeResult::Refused, !expected.empty());
+                }
             }
         }
     }

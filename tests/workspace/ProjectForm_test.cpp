@@ -247,7 +247,7 @@ TEST_F(ProjectWindowTest, ExitChecksShowTheirMessageAndRestore) {
         {"edTemperature", "300", nullptr, 300, &TBoxData::T},
         {"edHumidy", "150", kHumidityMessage, 0.3, &TBoxData::phi},
         {"edHumidy", "50", nullptr, 0.5, &TBoxData::phi},
-        {"edTemperature", "abc", "Can't convert floating point number", 300, &TBoxData::T},
+        {"edTemperature", "abc", "\"Temperature\": Can't convert floating point number", 300, &TBoxData::T},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
