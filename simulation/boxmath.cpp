@@ -28,8 +28,11 @@ bool BoxMath_CommonSetup(const TEvaluationPoint& point, const TBoxData& box, TDr
     if (box.Nd < 1)
         return false;
     // Sound pressure is asked for at the listener; without a distance there is none to give.
-    if ((state.kind == ckSPL || state.kind == ckMaxSPL) && !BoxMath_IsPositive(box.d))
-        return false;
+    if (state.kind == ckSPL || state.kind == ckMaxSPL) {
+        if (!BoxMath_IsPositive(box.d))
+            return false;
+        state.inverseDistance = 1.0 / box.d;
+    }
     const double rho = AirDensity(box.T, box.p, box.phi);
     const double c = SpeedOfSound(box.p, rho);
     if (!BoxMath_IsPositive(rho) || !BoxMath_IsPositive(c))
@@ -128,9 +131,8 @@ const char* BoxTypeName(std::int32_t boxType) {
     }
 }
 
-TComplex BoxMath_SPL(TComplex radiated, double f, double power, double distance) {
-    const TComplex atOneMetre = BoxMath_TimesJOmega(radiated, 2.0 * HV_Pi * f * std::sqrt(power));
-    return MakeComplex(atOneMetre.re / distance, atOneMetre.im / distance);
+TComplex BoxMath_SPL(TComplex radiated, double f, double power, double inverseDistance) {
+    return BoxMath_TimesJOmega(radiated, 2.0 * HV_Pi * f * std::sqrt(power) * inverseDistance);
 }
 
 TComplex BoxMath_OffAxis(TComplex value, double f, double c, double Sd, double angle) {
