@@ -11,6 +11,7 @@
 
 #include "model/Airmodel.h"
 #include "model/Units.h"
+#include "model/UsableValues.h"
 #include "platform/FileNames.h"
 #include "shell/Settings.h"
 #include "simulation/AllPass.h"
@@ -278,8 +279,9 @@ bool ReadBoxType(const platform::IniFile& file, std::int32_t& type, std::string&
 // program can store: the driver editor refuses negative entries, but derivation stores a negative
 // Qes, Qms or Xmax where the data sheet's values disagree, vent sizing a negative length for a
 // tuning shorter than the end corrections, and the project window takes any added mass and
-// radiator excursion typed; such values read back as written.
-enum class Range { Any, NotNegative, Positive, Fraction };
+// radiator excursion typed; such values read back as written. PositiveUsable is what a field that
+// takes values above 0 takes: no more than the largest usable value either.
+enum class Range { Any, NotNegative, Positive, PositiveUsable, Fraction };
 
 // Whether the model of the box type works with the chamber of this volume key: the rear chamber
 // always, the front one in a bandpass box.
@@ -295,6 +297,8 @@ bool InRange(double value, Range range) {
         return value >= 0;
     case Range::Positive:
         return value > 0;
+    case Range::PositiveUsable:
+        return value > 0 && !AboveLargestUsable(value);
     case Range::Fraction:
         return value >= 0 && value <= 1;
     }
@@ -418,6 +422,9 @@ Range BoxRange(std::string_view key) {
         return Range::Positive;
     if (key == "phi")
         return Range::Fraction;
+    // The listening distance of the sound pressure curves, a length the Distance field takes.
+    if (key == "d")
+        return Range::PositiveUsable;
     static constexpr std::string_view NotNegative[] = {"Ff", "Fr", "Vc", "Fc"};
     return std::find(std::begin(NotNegative), std::end(NotNegative), key) != std::end(NotNegative)
                ? Range::NotNegative
@@ -924,8 +931,9 @@ TReadReport ReadProject(const platform::IniFile& document, const TProjectParts& 
     const std::span<const TLossFactorKey> losses = BoxLossFactors(type);
     for (const BoxKey& key : BoxChamberKeys) {
         CheckedReal real{BoxSection, key.Key, &(project.Box.*key.Real), BoxRange(key.Key)};
-        // Temperature and pressure that cannot be used read as a missing key does; 0 is no air.
-        if (key.Key == "T" || key.Key == "p")
+        // Temperature and pressure that cannot be used read as a missing key does, 0 being no air;
+        // so does a distance, at which no sound pressure could be given.
+        if (key.Key == "T" || key.Key == "p" || key.Key == "d")
             real.Default = [value = key.Default] { return value; };
         // A loss factor the box divides by: a missing one reads as 0, which cannot be used.
         if (std::any_of(losses.begin(), losses.end(),

@@ -50,7 +50,7 @@ struct TBoxData {
     double p = 0;   // static pressure, Pa
     double phi = 0; // relative humidity, fraction 0..1
 
-    double d = 0;     // listening distance, m
+    double d = 1;     // listening distance, m: where SPL and maximum SPL are taken; 1 m unless given
     double Angle = 0; // off-axis angle, rad
 
     double Med = 0;        // mass added to each driver's cone, kg

@@ -27,6 +27,12 @@ bool BoxMath_CommonSetup(const TEvaluationPoint& point, const TBoxData& box, TDr
     // The driver keeps at least one driver; a project without any has no circuit to set up.
     if (box.Nd < 1)
         return false;
+    // Sound pressure is asked for at the listener; without a distance there is none to give.
+    if (state.kind == ckSPL || state.kind == ckMaxSPL) {
+        if (!BoxMath_IsPositive(box.d))
+            return false;
+        state.inverseDistance = 1.0 / box.d;
+    }
     const double rho = AirDensity(box.T, box.p, box.phi);
     const double c = SpeedOfSound(box.p, rho);
     if (!BoxMath_IsPositive(rho) || !BoxMath_IsPositive(c))
@@ -125,8 +131,8 @@ const char* BoxTypeName(std::int32_t boxType) {
     }
 }
 
-TComplex BoxMath_SPL(TComplex radiated, double f, double power) {
-    return BoxMath_TimesJOmega(radiated, 2.0 * HV_Pi * f * std::sqrt(power));
+TComplex BoxMath_SPL(TComplex radiated, double f, double power, double inverseDistance) {
+    return BoxMath_TimesJOmega(radiated, 2.0 * HV_Pi * f * std::sqrt(power) * inverseDistance);
 }
 
 TComplex BoxMath_OffAxis(TComplex value, double f, double c, double Sd, double angle) {

@@ -124,6 +124,7 @@ struct TBoxModelState {
     TCurveKind kind = ckEvaluate; // the kept curve kind; ckEvaluate while no curve is set up
     double c = 0;                 // speed of sound of the set-up, m/s
     double rhoc2 = 0;             // rho·c² of the set-up
+    double inverseDistance = 1;   // 1/listening distance of a sound pressure curve, 1/m
     TChamberElements rear;
     TChamberElements front;
     double Ricl = 0; // leak between the chambers
@@ -164,7 +165,9 @@ void PassiveRadiator_Func(TCurveKind kind, const TEvaluationPoint& point, const 
 // (air, driver count, added mass, source resistance, voice-coil heating, isobaric mounting) and
 // its model rebuilt. Fills state.c and state.rhoc2. False when the result is no usable circuit:
 // fewer than one driver, a driver model that is not ready, Cas, Mas or Rae not positive, or any
-// value the models read that is not finite. The caller then leaves its curve invalid.
+// value the models read that is not finite; and for the sound pressure curves (state.kind SPL or
+// maximum SPL), a listening distance that is not a finite length above 0, whose inverse the state
+// keeps otherwise. The caller then leaves its curve invalid.
 bool BoxMath_CommonSetup(const TEvaluationPoint& point, const TBoxData& box, TDriverObject& driver,
                          TBoxModelState& state);
 
@@ -289,8 +292,10 @@ template <class Z> Z BoxMath_Parallel(Z a, Z b) {
 // thermal limit (Nd·Pe, doubled when isobaric).
 double BoxMath_MaxPower(const TDriverObject& driver, const TBoxData& box, TComplex load, double f);
 
-// jω·radiated·sqrt(power): sound pressure from the radiated term built with the pressure scale.
-TComplex BoxMath_SPL(TComplex radiated, double f, double power);
+// jω·radiated·sqrt(power)/distance: the sound pressure at the listener from the radiated term
+// built with the pressure scale, which gives it at 1 m. A small source's pressure falls as
+// 1/distance, so its level drops 6.02 dB for every doubling; at 1 m the value is that term alone.
+TComplex BoxMath_SPL(TComplex radiated, double f, double power, double inverseDistance);
 
 // The piston directivity of the cone (closed, vented and passive-radiator boxes; kinds 0, 12,
 // 13): value·2·J1(x)/x with x = (2πf/c)·sqrt(Sd/π)·sin(angle). No factor when Sd is not positive
@@ -344,7 +349,7 @@ bool BoxMath_EvaluateShared(TCurveKind kind, const TEvaluationPoint& point, cons
     case ckMaxSPL: {
         const TComplex load = model.Load(f);
         const double power = kind == ckSPL ? point.P : model.MaxPower(load, f);
-        out = BoxMath_SPL(model.Radiated(load, f, driver.SplOverRae), f, power);
+        out = BoxMath_SPL(model.Radiated(load, f, driver.SplOverRae), f, power, state.inverseDistance);
         if constexpr (Model::OffAxis)
             out = BoxMath_OffAxis(out, f, state.c, driver.Data.Sd, box.Angle);
         return true;

@@ -109,6 +109,22 @@ TEST(ChmFile, ProgramHelpGivesTheAttenuationSteps) {
     EXPECT_NE(text->find("1 dB"), std::string::npos);
 }
 
+// SPL and maximum SPL are drawn at the project's distance; the project window's page, which F1 on
+// its Signal tab opens, says so.
+TEST(ChmFile, ProgramHelpSaysTheSoundPressureIsGivenAtTheProjectsDistance) {
+    std::string error;
+    const auto file = TChmFile::Open(BORVIK_HELP_CHM, error);
+    ASSERT_NE(file, nullptr) << error;
+    const std::optional<std::string> topic = file->ContextTopic(3);
+    ASSERT_TRUE(topic);
+    EXPECT_EQ(*topic, "/usingborvik/projects.html");
+    const std::optional<std::string> text = file->Read(*topic);
+    ASSERT_TRUE(text);
+    for (const char* said : {"<h2 id=\"signal\">Signal</h2>",
+                             "SPL and maximum SPL plots give the level at this distance", "6 dB less", "1 m"})
+        EXPECT_NE(text->find(said), std::string::npos) << said;
+}
+
 TEST(ChmPaths, AreNormalised) {
     const std::pair<const char*, const char*> rows[] = {
         {"index.html", "/index.html"},

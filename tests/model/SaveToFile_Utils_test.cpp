@@ -2,6 +2,7 @@
 
 #include "model/Airmodel.h"
 #include "model/Units.h"
+#include "model/UsableValues.h"
 #include "shell/Settings.h"
 #include "simulation/AllPass.h"
 #include "simulation/Highpass.h"
@@ -767,6 +768,10 @@ public:
             box.*loss.Factor = 0.1 + std::fabs(box.*loss.Factor);
         box.T = Positive(box.T);
         box.p = Positive(box.p);
+        // The Distance field takes lengths above 0 up to the largest usable value.
+        box.d = Positive(box.d);
+        if (AboveLargestUsable(box.d))
+            box.d = LargestUsableValue / box.d;
         box.phi = std::fabs(box.phi) / (1 + std::fabs(box.phi));
         box.Nd = Whole(DriverCountRange);
         box.Isobarik = Flag();
@@ -1672,6 +1677,38 @@ TEST_F(FileSectionsTest, AnEmptyValueReadsAsAMissingKeyAndIsNamed) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+// The listening distance is a length the Distance field would take: above 0 and no larger than the
+// largest usable value. One the field would refuse gives no sound pressure at the listener; it is
+// named on opening and read as a missing key reads, 1 m.
+TEST_F(FileSectionsTest, ADistanceTheFieldWouldRefuseReadsAsOneMetreAndIsNamed) {
+    const struct {
+        const char* text;
+        double read;
+        const char* named; // nullptr: taken silently
+    } rows[] = {
+        {"2", 2, nullptr},
+        {"0,5", 0.5, nullptr},
+        {"1e9", 1e9, nullptr},
+        {"0", 1, "[Box] d = 0, read as 1"},
+        {"-2", 1, "[Box] d = -2, read as 1"},
+        {"1.5e9", 1, "[Box] d = 1.5e9, read as 1"},
+        {"1e999", 1, "[Box] d = 1e999, read as 1"},
+        {"nan", 1, "[Box] d = nan, read as 1"},
+        {"far", 1, "[Box] d = far, read as 1"},
+        {"", 1, "[Box] d has no value, read as 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        LoadedProject project;
+        const TReadReport report = ReadProject(
+            Document(std::string("[Box]\nVr=0.05\nQlr=7\nQar=7\nd=") + row.text + "\n"), project.Parts());
+        ASSERT_TRUE(report.ok) << report.error;
+        EXPECT_EQ(project.box.d, row.read);
+        EXPECT_EQ(report.unusable,
+                  row.named == nullptr ? std::vector<std::string>{} : std::vector<std::string>{row.named});
+    }
 }
 
 // Each whole number has one range, which the windows keep at entry. A stored value outside it, or

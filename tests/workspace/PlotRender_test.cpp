@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #ifdef BORVIK_HAVE_PROJECT_FILES
@@ -110,6 +112,50 @@ TEST(PlotRender, ClosedBoxSplLandsOnTheRowsTheEngineComputed) {
     }
     EXPECT_EQ(copy, image);
     TC = saved;
+}
+
+// SPL and maximum SPL are the sound pressure at the listener, taken at the project's distance: by
+// the inverse-square law 6.02 dB less at 2 m than at 1 m and 6.02 dB more at 0.5 m. Every other
+// plot shows the box, its driver or its filters, the same wherever the listener stands.
+TEST(PlotRender, OnlyTheSoundPressurePlotsFollowTheProjectsDistance) {
+    const struct {
+        double distance;
+        double levelChange; // dB against 1 m
+    } distances[] = {{2, -6.0206}, {0.5, 6.0206}, {10, -20}};
+    for (std::int32_t boxType = btClosed; boxType <= btPassiveRadiator; ++boxType) {
+        TRenderProject project;
+        ASSERT_TRUE(MakeDemoProject(boxType, project));
+        ASSERT_EQ(project.Box.d, 1); // the distance of a new project and of a file without one
+        for (const auto& d : distances) {
+            TRenderProject moved;
+            ASSERT_TRUE(MakeDemoProject(boxType, moved));
+            moved.Box.d = d.distance;
+            for (int plotType = 1; plotType <= PlotTypeCount; ++plotType) {
+                TPlotProject atOneMetre;
+                TPlotProject atDistance;
+                atOneMetre.Bind(project.Box, project.Driver, project.Signal, &project.Filters,
+                                BoxMath_GetFunc(boxType), {});
+                atDistance.Bind(moved.Box, moved.Driver, moved.Signal, &moved.Filters,
+                                BoxMath_GetFunc(boxType), {});
+                const bool soundPressure = plotType == 2 || plotType == 16;
+                for (double f : {15.0, 40.0, 150.0, 1000.0}) {
+                    SCOPED_TRACE("box type " + std::to_string(boxType) + ", plot type " +
+                                 std::to_string(plotType) + ", " + std::to_string(d.distance) + " m, " +
+                                 std::to_string(f) + " Hz");
+                    const double reference = atOneMetre.ValueAt(plotType, 1, f);
+                    const double value = atDistance.ValueAt(plotType, 1, f);
+                    if (soundPressure) {
+                        ASSERT_NE(reference, 0);
+                        EXPECT_NEAR(value - reference, d.levelChange, 1e-4);
+                    } else if (std::isnan(reference)) {
+                        EXPECT_TRUE(std::isnan(value));
+                    } else {
+                        EXPECT_EQ(value, reference);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(QtPlotCanvas, InvertedLinesStayInsideTheImageAndMatchThePaintersRasterOperation) {
