@@ -156,8 +156,14 @@ bool TfrmTinyParams::ChangeValue(int index) {
         return false;
     const TStr2ValResult value = Str2Val(*answer, kind, unit);
     // The driver editor's rule for the parameter, in its words, with the limit in the panel's unit.
+    // The panel's value goes straight into the driver and nothing derives it again, so 0 cannot
+    // stand for "unknown" here: it is refused, but for the coil inductance, where 0 is a coil
+    // without one.
+    TDriverFieldBinding rule = EditorField(kRows[index].parameter);
+    if (rule.value != &TDriverData::Le)
+        rule.rule = TEntryRule::Positive;
     const std::string refusal = !value.Converted ? CantConvertMessageFor(kRows[index].inputName)
-                                                 : EntryRefusal(EditorField(kRows[index].parameter), unit, value.Value);
+                                                 : EntryRefusal(rule, unit, value.Value);
     if (!refusal.empty()) {
         platform::AppDialogs().MessageDlg(refusal, value.Converted ? platform::MessageKind::Warning
                                                                    : platform::MessageKind::Error,

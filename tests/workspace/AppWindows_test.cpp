@@ -788,9 +788,10 @@ TEST_F(TakenEntryTest, EveryEntryPathRefusesByTheSameRule) {
     const std::string qlTooLarge = "Ql [rear] must not be greater than 1E9.";
     const std::string volumeTooLarge = "The volume of the rear chamber must not be greater than 1E9 m^3.";
     const Row rows[] = {
-        // 0 makes a driver parameter unknown, as in the driver editor.
+        // Nothing derives a panel's value again, so 0 cannot stand for "unknown" there.
         {Door::Panel, "panel Fs",
-         {"", "Fs cannot be negative.", fsTooLarge, fsTooLarge, fsTooLarge, CantConvertMessageFor("Fs")}},
+         {"Fs must be greater than 0.", "Fs must be greater than 0.", fsTooLarge, fsTooLarge, fsTooLarge,
+          CantConvertMessageFor("Fs")}},
         {Door::Wizard, "wizard Vas",
          {"The passive radiator's Vas must be greater than 0.", "The passive radiator's Vas must be greater than 0.",
           vasTooLarge, vasTooLarge, vasTooLarge, CantConvertMessage}},

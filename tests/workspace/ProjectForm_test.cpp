@@ -757,17 +757,20 @@ TEST_F(ProjectWindowTest, TheParameterPanelRefusesWhatTheDriverEditorRefuses) {
         std::string message; // empty: taken
     };
     const Case cases[] = {
-        {2, "-1", "Fs cannot be negative."},
+        {2, "-1", "Fs must be greater than 0."},
         {2, "1e10", "Fs must not be greater than 1E9 Hz."},
         {2, "1e300", "Fs must not be greater than 1E9 Hz."},
         {2, "1e400", "Fs must not be greater than 1E9 Hz."},
         {2, "28o", "\"Fs\": Can't convert floating point number"},
-        {2, "0", ""}, // as in the driver editor: unknown
+        // Nothing derives the panel's value again: 0 is no "unknown" there, but for a coil without
+        // inductance.
+        {2, "0", "Fs must be greater than 0."},
+        {4, "0", ""},
         {1, "2e12", "Vas must not be greater than 1E12 l."},
         {1, "1e12", ""},
-        {5, "-0.5", "Xmax peak cannot be negative."},
+        {5, "-0.5", "Xmax peak must be greater than 0."},
         {5, "1e300", "Xmax peak must not be greater than 1E12 mm."},
-        {6, "-8", "Z cannot be negative."},
+        {6, "-8", "Z must be greater than 0."},
         {6, "eight", "\"Znom\": Can't convert floating point number"},
         {0, "1e400", "Qts must not be greater than 1E9."},
     };
@@ -792,14 +795,25 @@ TEST_F(ProjectWindowTest, TheParameterPanelRefusesWhatTheDriverEditorRefuses) {
             EXPECT_EQ(window->driver.Data.*shown, before.*shown);
         EXPECT_FALSE(window->Modified());
     }
-    // Every row has the driver editor's rule: a negative value is refused in each.
+    // Every row refuses a negative value and 0; the coil inductance (row 4) takes 0.
     for (int row = 0; row < TfrmTinyParams::kValueCount; ++row) {
-        SCOPED_TRACE(row);
-        dialogs.messages.clear();
-        dialogs.inputAnswers.push_back(std::string("-1"));
-        EXPECT_FALSE(panel->ChangeValue(row));
-        ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_NE(dialogs.messages[0].text.find(" cannot be negative."), std::string::npos);
+        for (const char* typed : {"-1", "0"}) {
+            SCOPED_TRACE(std::to_string(row) + ": " + typed);
+            const TDriverData before = window->driver.Data;
+            dialogs.messages.clear();
+            dialogs.inputAnswers.push_back(std::string(typed));
+            const bool inductance = row == 4;
+            const bool taken = inductance && std::string(typed) == "0";
+            EXPECT_EQ(panel->ChangeValue(row), taken);
+            if (taken) {
+                window->driver.Data = before;
+                continue;
+            }
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_TRUE(dialogs.messages[0].text.ends_with(inductance ? " cannot be negative."
+                                                                      : " must be greater than 0."))
+                << dialogs.messages[0].text;
+        }
     }
 }
 
