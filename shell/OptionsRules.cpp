@@ -105,7 +105,15 @@ std::string NotANumberMessage(std::string_view field, std::string_view text) {
     for (const auto& [name, caption] : kAirCaptions)
         if (field == name)
             return CantConvertMessageFor(caption);
-    return "'" + std::string(text) + "' is not a valid number.";
+    // The other fields are named by their row and end, or by their grid axis.
+    std::string caption = field == "edGridX" ? "X-Grid" : field == "edGridY" ? "Y-Grid" : std::string(field);
+    for (const TLimitRow& row : LimitRows()) {
+        if (field == row.startName)
+            caption = std::string(row.caption) + " (start)";
+        else if (field == row.endName)
+            caption = std::string(row.caption) + " (end)";
+    }
+    return "\"" + caption + "\": '" + std::string(text) + "' is not a valid number.";
 }
 
 std::optional<double> OptionsFieldValue(std::string_view name, const TOptionsNumber& field, double stored) {

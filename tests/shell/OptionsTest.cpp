@@ -289,8 +289,8 @@ TEST_F(OptionsWindowTest, ARefusedOkShowsWhyAndWritesNothing) {
         {"edHumidy", "wet", "\"Relative humidity\": Can't convert floating point number"},
         {"edFreqStart", "1000", "Frequency range: the start must be above 0 and below the end."},
         {"edSPLEnd", "75", "SPL: the start and the end must differ."},
-        {"edGainEnd", "six", "'six' is not a valid number."},
-        {"edGridY", "2.5", "'2.5' is not a valid number."},
+        {"edGainEnd", "six", "\"Transfer func. magn. (end)\": 'six' is not a valid number."},
+        {"edGridY", "2.5", "\"Y-Grid\": '2.5' is not a valid number."},
     };
     for (const Case& c : cases) {
         TC = TConfig{};
