@@ -1332,20 +1332,35 @@ bool TfrmProject::Modified() const {
     return modified || m_Helper->Modified();
 }
 
-bool TfrmProject::TakeEntryInProgress() {
+std::optional<bool> TfrmProject::EndCorrectionInProgress() const {
     // A typed end-correction factor is an entry as typed numbers are.
     const QWidget* focus = focusWidget();
     for (const bool rear : {true, false}) {
         auto* combo = qobject_cast<QComboBox*>(Control(rear ? "RSEndCorrection" : "FSEndCorrection"));
-        if (focus != nullptr && (focus == combo || combo->isAncestorOf(focus)) &&
+        // In a window behind another one, which holds no keyboard, the factor typed into.
+        if ((focus == nullptr || focus == combo || combo->isAncestorOf(focus)) &&
             combo->lineEdit() != nullptr && combo->lineEdit()->isModified())
-            return EndCorrectionChosen(rear);
+            return rear;
     }
+    return std::nullopt;
+}
+
+std::vector<TUnitWidgetField*> TfrmProject::EntryFields() const {
     std::vector<TUnitWidgetField*> fields;
     fields.reserve(m_Fields.size());
     for (const std::unique_ptr<TUnitWidgetField>& field : m_Fields)
         fields.push_back(field.get());
-    return CommitEntryInProgress(*this, fields);
+    return fields;
+}
+
+bool TfrmProject::EntryInProgress() const {
+    return EndCorrectionInProgress().has_value() || ::EntryInProgress(*this, EntryFields()) != nullptr;
+}
+
+bool TfrmProject::TakeEntryInProgress() {
+    if (const std::optional<bool> rear = EndCorrectionInProgress())
+        return EndCorrectionChosen(*rear);
+    return CommitEntryInProgress(*this, EntryFields());
 }
 
 bool TfrmProject::SaveClick() {
