@@ -269,7 +269,7 @@ void TfrmDriverEditor::BuildFields() {
             field.edit->setToolTip(CaptionText(binding.hint));
         field.field = new TEditorField(field.edit, binding.kind, &m_ShowAll, this);
         if (binding.unitLabel != nullptr) {
-            field.label = new TUnitLabel;
+            field.label = new TUnitLabel(binding.kind);
             field.label->setObjectName(binding.unitLabel);
             field.label->SetUnitOf(CaptionText(binding.caption));
             field.label->AttachField(field.edit);

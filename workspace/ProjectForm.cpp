@@ -173,7 +173,7 @@ template <class Widget> Widget* Named(Widget* widget, const QString& name, std::
 } // namespace
 
 TUnitLabel* TfrmProject::MakeUnitLabel(const QString& name, TUnitWidgetField* field) {
-    auto* label = Named(new TUnitLabel(this), name, m_Controls);
+    auto* label = Named(new TUnitLabel(field->Kind(), this), name, m_Controls);
     label->SetUnit("-");
     // F4 is for fields that take typing; the panels never have the keyboard.
     if (auto* edit = qobject_cast<QLineEdit*>(field->Widget()))
@@ -541,7 +541,7 @@ QWidget* TfrmProject::BuildVentsTab() {
         sizes->addWidget(times);
         sizes->addWidget(
             sizeCombo(p + "SDia2", rear ? TProjectField::RDia2 : TProjectField::FDia2, &data.dia2));
-        auto* sizeUnit = Named(new TUnitLabel(group), rear ? "lblRsDia" : "lblFsDia", m_Controls);
+        auto* sizeUnit = Named(new TUnitLabel(qkLength, group), rear ? "lblRsDia" : "lblFsDia", m_Controls);
         sizeUnit->SetUnit("-");
         sizeUnit->SetUnitOf(tr("Size"));
         connect(sizeUnit, &TUnitLabel::clicked, this, [this, rear] { SizeUnitClick(rear); });
