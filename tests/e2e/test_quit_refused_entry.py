@@ -6,19 +6,10 @@ import os
 
 from harness import BorvikTestCase, ini_value, main, read_bytes, wait_until, write_project
 from messages import message_text
-from steps import enter, open_driver_editor, settle
+from steps import enter, open_driver_editor, settle, type_without_leaving
 
 
 class QuitRefusedEntry(BorvikTestCase):
-    def type_without_leaving(self, field, text):
-        s, a = self.s, self.s.a11y()
-        a.click(field)
-        wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
-                   session=s)
-        s.key("ctrl+a")
-        s.type(text)
-        wait_until(lambda: a.text(field) == text, what=f"{text!r} typed", session=s)
-
     def answer(self, title, text, button):
         """Waits for the message titled `title` saying `text` and clicks its `button` (the next
         message may follow at once)."""
@@ -38,7 +29,7 @@ class QuitRefusedEntry(BorvikTestCase):
         enter(s, a.find(name="^Volume$", role="text", within=project), "0.07")
         editor = open_driver_editor(s)
         a.click(a.find(name="^Parameters$", role="page tab", within=editor))
-        self.type_without_leaving(a.find(name="^Fs$", role="text", within=editor), "-5")
+        type_without_leaving(s, a.find(name="^Fs$", role="text", within=editor), "-5")
 
         s.key("alt+x")
         message_text(s, r"^Warning$")
@@ -57,7 +48,7 @@ class QuitRefusedEntry(BorvikTestCase):
 
         # The user corrects the number; the quit then asks about the project and the driver.
         fs = a.find(name="^Fs$", role="text", within=a.child_window(r"^Driver editor$"))
-        self.type_without_leaving(fs, "30")
+        type_without_leaving(s, fs, "30")
         s.key("alt+x")
         self.answer(r"^Confirm$", r"^Your project has changed, do you want to save\?$", "No")
         self.answer(r"^Confirm$", r"^The driver has not been saved\. Save it now\?$", "No")
