@@ -57,6 +57,12 @@ public:
     // failed or cancelled), the project stays changed.
     virtual bool SaveProject() = 0;
     virtual bool Modified() const = 0;
+    // A value typed and not yet judged: the field that holds the window's keyboard, or held it
+    // last, was typed into.
+    virtual bool EntryInProgress() const { return false; }
+    // Takes that value as leaving its field would; false when the field refused it (its message
+    // shown, the last valid value back in the field).
+    virtual bool TakeEntryInProgress() { return true; }
     // The question closing the window asks: about unsaved changes, the value still being typed
     // taken first, saving on Yes. True when the window may close (nothing changed, No, or saved);
     // false on Cancel, a typed value refused or a save that did not happen.
@@ -111,6 +117,9 @@ public:
     // A driver not saved or a number still being typed: closing the editor asks about it or
     // refuses it.
     virtual bool Modified() const = 0;
+    // The number still being typed, as a project window's (IProjectWindow).
+    virtual bool EntryInProgress() const { return false; }
+    virtual bool TakeEntryInProgress() { return true; }
 };
 
 // One project slot of the main window.

@@ -170,7 +170,7 @@ TfrmDatabaseFilter::TfrmDatabaseFilter(QWidget* owner)
         grid->addWidget(caption, row, column);
         grid->addWidget(field.widget, row, column + 1);
         if (field.unitLabel != nullptr) {
-            field.label = new TUnitLabel(group);
+            field.label = new TUnitLabel(field.kind, group);
             field.label->setObjectName(field.unitLabel);
             field.label->SetUnitOf(field.widget->accessibleName());
             field.label->AttachField(field.widget);

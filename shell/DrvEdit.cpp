@@ -269,7 +269,7 @@ void TfrmDriverEditor::BuildFields() {
             field.edit->setToolTip(CaptionText(binding.hint));
         field.field = new TEditorField(field.edit, binding.kind, &m_ShowAll, this);
         if (binding.unitLabel != nullptr) {
-            field.label = new TUnitLabel;
+            field.label = new TUnitLabel(binding.kind);
             field.label->setObjectName(binding.unitLabel);
             field.label->SetUnitOf(CaptionText(binding.caption));
             field.label->AttachField(field.edit);
@@ -638,13 +638,21 @@ bool TfrmDriverEditor::Modified() const {
     return m_Changed || m_Helper->Modified();
 }
 
-bool TfrmDriverEditor::TakeEntryInProgress() {
+std::vector<TUnitWidgetField*> TfrmDriverEditor::EntryFields() const {
     std::vector<TUnitWidgetField*> fields;
     fields.reserve(m_Fields.size() + 1);
     for (const TBoundField& field : m_Fields)
         fields.push_back(field.field);
     fields.push_back(m_NumVCField);
-    return CommitEntryInProgress(*this, fields);
+    return fields;
+}
+
+bool TfrmDriverEditor::EntryInProgress() const {
+    return ::EntryInProgress(*this, EntryFields()) != nullptr;
+}
+
+bool TfrmDriverEditor::TakeEntryInProgress() {
+    return CommitEntryInProgress(*this, EntryFields());
 }
 
 void TfrmDriverEditor::closeEvent(QCloseEvent* event) {

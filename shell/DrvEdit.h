@@ -38,6 +38,10 @@ public:
     QWidget* Widget() override { return this; }
     void ShowDriver(const TDriverObject& driver) override;
     bool Modified() const override;
+    bool EntryInProgress() const override;
+    // Closing and quitting take the entry in progress first, as leaving its field would; false
+    // when the field refused it.
+    bool TakeEntryInProgress() override;
 
     // The edited driver, which every field reads from and writes to.
     TDriverObject& Driver() { return m_Driver; }
@@ -85,9 +89,8 @@ private:
     // the text was refused.
     bool FieldCommitted(TBoundField& field);
     bool VoiceCoilsCommitted();
-    // Closing takes the entry in progress first, as leaving its field would; false when the
-    // field refused it.
-    bool TakeEntryInProgress();
+    // The fields a typed number waits in: the bound parameters and the voice-coil count.
+    std::vector<TUnitWidgetField*> EntryFields() const;
     void UnitLabelClick(TBoundField& field);
     bool JudgeEntry(TBoundField& field);
     bool JudgeVoiceCoils();

@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -1381,6 +1382,13 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
             projects.push_back(m_Slots[n].window);
         }
     }
+    // A number refused in any window stops the quit before anything is asked, whichever window
+    // would have been asked first; bringing a window forward for its question then leaves no
+    // typed value behind to be judged on the way.
+    if (!TakeEveryEntryInProgress(projects)) {
+        event->ignore();
+        return;
+    }
     for (IProjectWindow* project : projects) {
         // The question names no project: the one it is about stands in front while it is asked.
         if (project->Modified()) {
@@ -1418,6 +1426,40 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
     emit Closed();
+}
+
+bool TfrmMain::TakeEveryEntryInProgress(const std::vector<IProjectWindow*>& projects) {
+    struct TEntryHolder {
+        QPointer<QWidget> window;
+        std::function<bool()> pending;
+        std::function<bool()> take;
+    };
+    std::vector<TEntryHolder> holders;
+    for (IProjectWindow* project : projects) {
+        holders.push_back({project->Widget(), [project] { return project->EntryInProgress(); },
+                           [project] { return project->TakeEntryInProgress(); }});
+    }
+    if (m_DriverEditorWidget && m_DriverEditor != nullptr) {
+        IDriverEditor* editor = m_DriverEditor;
+        holders.push_back({m_DriverEditorWidget, [editor] { return editor->EntryInProgress(); },
+                           [editor] { return editor->TakeEntryInProgress(); }});
+    }
+    // The window in front judges where it stands, moving no keyboard.
+    QMdiSubWindow* front = mdiMain->currentSubWindow();
+    std::stable_partition(holders.begin(), holders.end(), [this, front](const TEntryHolder& holder) {
+        return holder.window && SubWindowOf(holder.window) == front;
+    });
+    for (const TEntryHolder& holder : holders) {
+        // A window gone while another one spoke holds nothing.
+        if (!holder.window || !holder.pending()) {
+            continue;
+        }
+        BringToFront(SubWindowOf(holder.window));
+        if (!holder.take()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TfrmMain::FormClose() {

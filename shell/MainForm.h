@@ -147,6 +147,10 @@ private:
     void KeepInWorkspace(QMdiSubWindow* sub);
     TTilePlace PlaceOnGrid(const TScreenRect& place, const QWidget& window) const;
     void BringToFront(QMdiSubWindow* sub);
+    // Quitting takes every window's entry in progress before any window is brought forward or
+    // asked its question: the window in front first, then each other window holding one, brought
+    // to the front before it judges. False at the first refusal, its window in front.
+    bool TakeEveryEntryInProgress(const std::vector<IProjectWindow*>& projects);
     void GiveKeyboard(QMdiSubWindow* sub);
     void ReturnToPreviousWindow(const QObject* closing);
     void TakeBackKeyboard();

@@ -1,5 +1,6 @@
 #include "shell/UnitLabel.h"
 
+#include "model/Units.h"
 #include "shell/ShownValue.h"
 
 #include <QKeyEvent>
@@ -8,13 +9,32 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-TUnitLabel::TUnitLabel(QWidget* parent) : QLabel(parent) {
+#include <algorithm>
+
+TUnitLabel::TUnitLabel(int kind, QWidget* parent) : QLabel(parent), m_Kind(kind) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(tr("Click to change the unit"));
-    // Wide enough for the longest unit name, so switching units never moves the fields.
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("mH*sqrt(Hz)")) +
-                    fontMetrics().averageCharWidth());
+    ReserveWidth();
+}
+
+int TUnitLabel::ReservedWidth(const QFontMetrics& metrics, int kind) {
+    int widest = 0;
+    for (int index = 0; index < UnitCount(kind); ++index)
+        widest =
+            std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(GetUnitInfo(kind, index).Name)));
+    // Room for the focus mark drawn around the unit.
+    return widest + metrics.averageCharWidth();
+}
+
+void TUnitLabel::ReserveWidth() {
+    setMinimumWidth(ReservedWidth(fontMetrics(), m_Kind));
+}
+
+void TUnitLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        ReserveWidth();
 }
 
 void TUnitLabel::AttachField(QWidget* field) {

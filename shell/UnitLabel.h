@@ -6,12 +6,18 @@
 
 #include <QLabel>
 
+class QFontMetrics;
 class QWidget;
 
 class TUnitLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TUnitLabel(QWidget* parent = nullptr);
+    // The unit label of a field of quantity kind `kind`: wide enough for the kind's longest unit
+    // and the focus mark around it, so switching units never moves the fields, and no wider.
+    explicit TUnitLabel(int kind, QWidget* parent = nullptr);
+
+    // The width a label reserves for the units of `kind` in `metrics`.
+    static int ReservedWidth(const QFontMetrics& metrics, int kind);
 
     // Lets F4 in `field` act as a click on this label.
     void AttachField(QWidget* field);
@@ -30,6 +36,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void ReserveWidth();
+
+    int m_Kind;
     QWidget* m_Field = nullptr;
 };

@@ -4,4 +4,4 @@ add_library(borvik_unitlabel STATIC
   ${CMAKE_CURRENT_LIST_DIR}/UnitLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShownValue.cpp)
 target_include_directories(borvik_unitlabel PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(borvik_unitlabel PUBLIC Qt6::Widgets)
+target_link_libraries(borvik_unitlabel PUBLIC borvik_units Qt6::Widgets)

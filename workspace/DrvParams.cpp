@@ -83,7 +83,7 @@ TfrmTinyParams::TfrmTinyParams(QWidget* parent) : QWidget(parent) {
         grid->addWidget(caption, row, column);
         grid->addWidget(value, row, column + 1);
         if (info.unitLabel != nullptr) {
-            auto* unit = new TUnitLabel(this);
+            auto* unit = new TUnitLabel(info.kind, this);
             unit->setObjectName(info.unitLabel);
             unit->SetUnit("-");
             unit->SetUnitOf(QString::fromUtf8(info.inputName));

@@ -536,7 +536,7 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
         m_RadiatorFields.push_back(field);
         TUnitWidgetField* labelField = nullptr;
         if (item.label != nullptr) {
-            auto* label = new TUnitLabel(page);
+            auto* label = new TUnitLabel(item.kind, page);
             label->setObjectName(item.label);
             label->SetUnitOf(item.caption);
             label->AttachField(edit);

@@ -177,7 +177,7 @@ template <class Widget> Widget* Named(Widget* widget, const QString& name, std::
 } // namespace
 
 TUnitLabel* TfrmProject::MakeUnitLabel(const QString& name, TUnitWidgetField* field) {
-    auto* label = Named(new TUnitLabel(this), name, m_Controls);
+    auto* label = Named(new TUnitLabel(field->Kind(), this), name, m_Controls);
     label->SetUnit("-");
     // F4 is for fields that take typing; the panels never have the keyboard.
     if (auto* edit = qobject_cast<QLineEdit*>(field->Widget()))
@@ -545,7 +545,7 @@ QWidget* TfrmProject::BuildVentsTab() {
         sizes->addWidget(times);
         sizes->addWidget(
             sizeCombo(p + "SDia2", rear ? TProjectField::RDia2 : TProjectField::FDia2, &data.dia2));
-        auto* sizeUnit = Named(new TUnitLabel(group), rear ? "lblRsDia" : "lblFsDia", m_Controls);
+        auto* sizeUnit = Named(new TUnitLabel(qkLength, group), rear ? "lblRsDia" : "lblFsDia", m_Controls);
         sizeUnit->SetUnit("-");
         sizeUnit->SetUnitOf(tr("Size"));
         connect(sizeUnit, &TUnitLabel::clicked, this, [this, rear] { SizeUnitClick(rear); });
@@ -1350,20 +1350,35 @@ bool TfrmProject::Modified() const {
     return modified || m_Helper->Modified();
 }
 
-bool TfrmProject::TakeEntryInProgress() {
+std::optional<bool> TfrmProject::EndCorrectionInProgress() const {
     // A typed end-correction factor is an entry as typed numbers are.
     const QWidget* focus = focusWidget();
     for (const bool rear : {true, false}) {
         auto* combo = qobject_cast<QComboBox*>(Control(rear ? "RSEndCorrection" : "FSEndCorrection"));
-        if (focus != nullptr && (focus == combo || combo->isAncestorOf(focus)) &&
+        // In a window behind another one, which holds no keyboard, the factor typed into.
+        if ((focus == nullptr || focus == combo || combo->isAncestorOf(focus)) &&
             combo->lineEdit() != nullptr && combo->lineEdit()->isModified())
-            return EndCorrectionChosen(rear);
+            return rear;
     }
+    return std::nullopt;
+}
+
+std::vector<TUnitWidgetField*> TfrmProject::EntryFields() const {
     std::vector<TUnitWidgetField*> fields;
     fields.reserve(m_Fields.size());
     for (const std::unique_ptr<TUnitWidgetField>& field : m_Fields)
         fields.push_back(field.get());
-    return CommitEntryInProgress(*this, fields);
+    return fields;
+}
+
+bool TfrmProject::EntryInProgress() const {
+    return EndCorrectionInProgress().has_value() || ::EntryInProgress(*this, EntryFields()) != nullptr;
+}
+
+bool TfrmProject::TakeEntryInProgress() {
+    if (const std::optional<bool> rear = EndCorrectionInProgress())
+        return EndCorrectionChosen(*rear);
+    return CommitEntryInProgress(*this, EntryFields());
 }
 
 bool TfrmProject::SaveClick() {

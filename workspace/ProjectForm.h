@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -48,6 +49,10 @@ public:
     void StartNow(int mode) override;
     bool SaveProject() override;
     bool Modified() const override;
+    bool EntryInProgress() const override;
+    // Save, close and quit take the entry in progress first, as leaving its field would; false
+    // when the field refused it, which stops the action.
+    bool TakeEntryInProgress() override;
     bool CloseQuery() override;
     void CloseAnswered() override { m_Closing = true; }
     TProjectPlotData PlotData() override;
@@ -161,9 +166,9 @@ private:
     void colorPanelClick();
     void SnapParentToGrid();
     void RefreshCaption();
-    // Save, close and quit take the entry in progress first, as leaving its field would; false
-    // when the field refused it, which stops the action.
-    bool TakeEntryInProgress();
+    // The vent (rear true) whose end-correction factor is being typed, if any.
+    std::optional<bool> EndCorrectionInProgress() const;
+    std::vector<TUnitWidgetField*> EntryFields() const;
     bool SaveToChosenFile();
     void MarkChanged() { modified = true; }
 

@@ -177,14 +177,23 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool CommitEntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields) {
+TUnitWidgetField* EntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields) {
     const QWidget* focus = window.focusWidget();
-    if (focus == nullptr)
-        return true;
     for (TUnitWidgetField* field : fields) {
         const QWidget* widget = field->Widget();
-        if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus)))
-            return !field->Modified() || field->Commit();
+        if (focus == nullptr) {
+            // A child window behind another one keeps no keyboard: the field typed into is the
+            // one whose text the user changed and nothing judged yet.
+            if (field->Modified())
+                return field;
+        } else if (widget != nullptr && (widget == focus || widget->isAncestorOf(focus))) {
+            return field->Modified() ? field : nullptr;
+        }
     }
-    return true;
+    return nullptr;
+}
+
+bool CommitEntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields) {
+    TUnitWidgetField* field = EntryInProgress(window, fields);
+    return field == nullptr || field->Commit();
 }

@@ -62,6 +62,10 @@ private:
 
 // Save, close and quit take the entry in progress first, as leaving its field would: the field of
 // `fields` that holds `window`'s keyboard, or held it last while a menu, a dialog or another
-// window has it, is committed when the user typed into it. False when that field refused the
+// window has it, is committed when the user typed into it; in a child window behind another one,
+// which holds no keyboard, the field the user typed into. False when that field refused the
 // text, which stops the action: nothing is written that the user did not see.
 bool CommitEntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields);
+// The field of `fields` whose entry CommitEntryInProgress would judge, judging nothing; null when
+// there is none.
+TUnitWidgetField* EntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields);

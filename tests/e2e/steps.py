@@ -17,6 +17,17 @@ def enter(session, field, text):
     session.key("Tab")
 
 
+def type_without_leaving(session, field, text):
+    """Types `text` over a field's text and stays in the field (no Tab, no Enter)."""
+    a = session.a11y()
+    a.click(field)
+    wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
+               session=session)
+    session.key("ctrl+a")
+    session.type(text)
+    wait_until(lambda: a.text(field) == text, what=f"{text!r} typed", session=session)
+
+
 def open_driver_editor(session):
     session.key("ctrl+d")
     return session.a11y().child_window(r"^Driver editor$")

@@ -12,9 +12,11 @@
 //     }
 //
 // The child is the same test program, started for this one test only, so everything the test
-// makes (temporary folders, files) is made by the user it runs as. RerunWithPrivateMounts starts
-// such a child with mounts of its own, for a read-only file system (ReadOnlyMount). A child that cannot be started
-// fails the test: these behaviours are never left unchecked.
+// makes (temporary folders, files) is made by the user it runs as, in a temporary folder of the
+// child's own that this user may write (TMPDIR may be a folder only the superuser writes).
+// RerunWithPrivateMounts starts such a child with mounts of its own, for a read-only file system
+// (ReadOnlyMount). A child that cannot be started fails the test: these behaviours are never left
+// unchecked.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,9 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +62,46 @@ inline bool WriteWhole(const char* path, const std::string& text) {
 
 enum class ChildKind { Unprivileged, PrivateMounts };
 
+// Whether the unprivileged user may pass through every folder above `folder`.
+inline bool UnprivilegedUserReaches(const std::filesystem::path& folder) {
+    for (std::filesystem::path above = folder.parent_path(); !above.empty(); above = above.parent_path()) {
+        struct stat status {};
+        if (::stat(above.c_str(), &status) != 0)
+            return false;
+        const bool passes = (status.st_mode & S_IXOTH) != 0 ||
+                            (status.st_uid == UnprivilegedUser && (status.st_mode & S_IXUSR) != 0) ||
+                            (status.st_gid == UnprivilegedGroup && (status.st_mode & S_IXGRP) != 0);
+        if (!passes)
+            return false;
+        if (above == above.root_path())
+            break;
+    }
+    return true;
+}
+
+// A new folder that belongs to the unprivileged user, for the child's temporary folders: in the
+// system's temporary folder when that user can reach it there, else in the first of the usual
+// ones where it can. Empty with `error` set when there is none.
+inline std::filesystem::path MakeUnprivilegedTempFolder(std::string& error) {
+    std::vector<std::filesystem::path> places;
+    std::error_code ignored;
+    if (std::filesystem::path system = std::filesystem::temp_directory_path(ignored); !ignored)
+        places.push_back(system);
+    for (const char* usual : {"/tmp", "/var/tmp", "/dev/shm"})
+        places.emplace_back(usual);
+    for (const std::filesystem::path& place : places) {
+        std::string pattern = (place / "borvik-unprivileged-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            continue;
+        if (::chown(pattern.c_str(), UnprivilegedUser, UnprivilegedGroup) == 0 &&
+            UnprivilegedUserReaches(pattern))
+            return pattern;
+        std::filesystem::remove_all(pattern, ignored);
+    }
+    error = "no temporary folder the unprivileged user may write";
+    return {};
+}
+
 // Starts this test program for the current test alone, as `kind` asks, and waits for it. Returns
 // an empty text when the child passed, else why not.
 inline std::string RunChild(ChildKind kind) {
@@ -66,6 +110,28 @@ inline std::string RunChild(ChildKind kind) {
     std::string filter = CurrentTestFilter();
     std::string repeat = "--gtest_repeat=1";
     std::vector<char*> argv{program.data(), filter.data(), repeat.data(), nullptr};
+    // The unprivileged child makes its temporary folders in one of its own.
+    std::filesystem::path childTemp;
+    std::string childTempVariable;
+    std::vector<char*> environment;
+    if (kind == ChildKind::Unprivileged) {
+        std::string error;
+        childTemp = MakeUnprivilegedTempFolder(error);
+        if (childTemp.empty())
+            return error;
+        childTempVariable = "TMPDIR=" + childTemp.string();
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::strncmp(*variable, "TMPDIR=", 7) != 0)
+                environment.push_back(*variable);
+        }
+        environment.push_back(childTempVariable.data());
+        environment.push_back(nullptr);
+    }
+    const auto removeChildTemp = [&childTemp] {
+        std::error_code ignored;
+        if (!childTemp.empty())
+            std::filesystem::remove_all(childTemp, ignored);
+    };
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     const std::string uidMap = "0 " + std::to_string(uid) + " 1\n";
@@ -75,13 +141,16 @@ inline std::string RunChild(ChildKind kind) {
     // The program is opened now and started through this descriptor, so that the unprivileged
     // user needs no way through the folders above it (a build folder in a private checkout).
     const int programFd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
-    if (programFd < 0)
+    if (programFd < 0) {
+        removeChildTemp();
         return std::string("cannot open the test program: ") + std::strerror(errno);
+    }
     std::fflush(nullptr);
 
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(programFd);
+        removeChildTemp();
         return std::string("cannot start a child process: ") + std::strerror(errno);
     }
     if (child == 0) {
@@ -104,7 +173,7 @@ inline std::string RunChild(ChildKind kind) {
             if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
                 ::_exit(122);
         }
-        ::fexecve(programFd, argv.data(), environ);
+        ::fexecve(programFd, argv.data(), environment.empty() ? environ : environment.data());
         ::_exit(123);
     }
     ::close(programFd);
@@ -115,6 +184,7 @@ inline std::string RunChild(ChildKind kind) {
         if (errno != EINTR)
             return std::string("cannot wait for the child process: ") + std::strerror(errno);
     }
+    removeChildTemp();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return {};
     if (WIFEXITED(status)) {

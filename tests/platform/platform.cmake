@@ -7,6 +7,7 @@ borvik_test(platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShellOpenTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UnprivilegedTest.cpp
   LIBS borvik_platform)
 
 borvik_test(platform_ui_tests

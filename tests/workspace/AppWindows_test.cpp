@@ -465,7 +465,7 @@ void Press(EndingKey key) {
     }
 }
 
-class TakenEntryTest : public AppWindowsTest, public ::testing::WithParamInterface<Ending> {
+class TakenEntryBase : public AppWindowsTest {
 protected:
     // A vented project with a rear volume of 0.05 m^3 in the project folder, opened.
     TfrmProject* OpenVented() { return OpenProject(pbVented, "typed.bvp"); }
@@ -542,6 +542,8 @@ protected:
 
     std::filesystem::path file;
 };
+
+class TakenEntryTest : public TakenEntryBase, public ::testing::WithParamInterface<Ending> {};
 
 class ProjectTakenEntryTest : public TakenEntryTest {};
 
@@ -1060,6 +1062,113 @@ TEST_F(EditorTakenEntryTest, QuittingBringsTheEditorToTheFrontForItsQuestion) {
     EXPECT_TRUE(main->isVisible());
     EXPECT_DOUBLE_EQ(editor->Driver().Data.Fs, 30.0);
 }
+
+// Quitting with a changed project and the driver editor open, one of them holding a number the
+// user typed and did not enter. The window in front holds the keyboard; the window behind keeps
+// what was typed into it before the other one was brought forward, not yet judged.
+struct QuitEntryCase {
+    const char* name;
+    bool editorInFront;
+    bool editorRefuses; // else the project refuses
+};
+
+std::string PrintQuitEntryCase(const ::testing::TestParamInfo<QuitEntryCase>& info) {
+    return info.param.name;
+}
+
+void PrintTo(const QuitEntryCase& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
+class QuitEntryTest : public TakenEntryBase, public ::testing::WithParamInterface<QuitEntryCase> {};
+
+// A refusal in either window stops the quit before any question, whichever window the quit would
+// ask first: only the refusal shows, with its window in front, every window stays open and the
+// other window's typed number stays.
+TEST_P(QuitEntryTest, ARefusalInAnyWindowStopsTheQuitWithItsWindowInFront) {
+    const QuitEntryCase entry = GetParam();
+    TfrmProject* project = OpenVented();
+    ASSERT_NE(project, nullptr);
+    main->RunDatabaseMaintenance();
+    QPointer<TfrmDriverEditor> editor = frmDriverEditor;
+    ASSERT_FALSE(editor.isNull());
+    auto* area = main->findChild<QMdiArea*>();
+    auto* editorFrame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    auto* projectFrame = qobject_cast<QMdiSubWindow*>(project->parentWidget());
+    ASSERT_NE(editorFrame, nullptr);
+    ASSERT_NE(projectFrame, nullptr);
+    ActivateMain();
+
+    // The project was changed before: a volume entered.
+    area->setActiveSubWindow(projectFrame);
+    project->Tabs()->setCurrentIndex(2); // Box
+    auto* volume = qobject_cast<QLineEdit*>(project->Control("ReVolume"));
+    ASSERT_NE(volume, nullptr);
+    TypeOver(volume, "0.06");
+    QTest::keyClick(volume, Qt::Key_Tab);
+    ASSERT_TRUE(project->Modified());
+    ASSERT_TRUE(dialogs.messages.empty());
+
+    editor->findChild<QTabWidget*>("pgDriverData")->setCurrentIndex(1); // Parameters
+    auto* fs = editor->findChild<QLineEdit*>("edFs");
+    ASSERT_NE(fs, nullptr);
+    const QString fsTyped = entry.editorRefuses ? "-5" : "30";
+    const QString volumeTyped = entry.editorRefuses ? "0.07" : "0";
+    // The window behind first: its field takes the keyboard, then the other window comes forward
+    // and the user's typing reaches the field it left.
+    QLineEdit* behind = entry.editorInFront ? volume : fs;
+    QLineEdit* inFront = entry.editorInFront ? fs : volume;
+    const QString behindTyped = entry.editorInFront ? volumeTyped : fsTyped;
+    const QString inFrontTyped = entry.editorInFront ? fsTyped : volumeTyped;
+    area->setActiveSubWindow(entry.editorInFront ? projectFrame : editorFrame);
+    TypeOver(behind, "");
+    area->setActiveSubWindow(entry.editorInFront ? editorFrame : projectFrame);
+    TypeWithoutLeaving(inFront, inFrontTyped);
+    dialogs.messages.clear();
+    behind->selectAll();
+    QTest::keyClicks(behind, behindTyped);
+    ASSERT_TRUE(behind->isModified());
+    ASSERT_FALSE(behind->hasFocus());
+    ASSERT_EQ(area->activeSubWindow(), entry.editorInFront ? editorFrame : projectFrame);
+    ASSERT_TRUE(dialogs.messages.empty());
+
+    FrontNotingDialogs noting(dialogs, *area);
+    platform::ScopedDialogs installed(noting);
+    Press(EndingKey::Quit);
+    EXPECT_TRUE(WaitForMessages(1));
+    // Whatever comes after the refusal comes at once: a question would be a second message.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    if (entry.editorRefuses)
+        EXPECT_EQ(dialogs.messages[0].text, "Fs cannot be negative.");
+    else
+        EXPECT_NE(dialogs.messages[0].text, "Your project has changed, do you want to save?");
+    EXPECT_NE(dialogs.messages[0].kind, platform::MessageKind::Confirmation);
+    ASSERT_EQ(noting.fronts.size(), 1u);
+    EXPECT_EQ(noting.fronts[0], entry.editorRefuses ? editorFrame : projectFrame);
+
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(main->Proj(1).used);
+    EXPECT_TRUE(project->Modified());
+    // The refused number is not in its window's records; the other window's number is taken or
+    // still typed.
+    if (entry.editorRefuses) {
+        EXPECT_EQ(editor->Driver().Data.Fs, 0.0);
+        EXPECT_DOUBLE_EQ(volume->text().toDouble(), 0.07);
+    } else {
+        EXPECT_DOUBLE_EQ(project->box.Vr, 0.06);
+        EXPECT_DOUBLE_EQ(fs->text().toDouble(), 30.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, QuitEntryTest,
+                         ::testing::Values(QuitEntryCase{"EditorInFrontRefuses", true, true},
+                                           QuitEntryCase{"EditorBehindRefuses", false, true},
+                                           QuitEntryCase{"ProjectInFrontRefuses", false, false},
+                                           QuitEntryCase{"ProjectBehindRefuses", true, false}),
+                         PrintQuitEntryCase);
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorTakenEntryTest,
                          ::testing::Values(Ending{"CtrlF4", EndingKey::Close},

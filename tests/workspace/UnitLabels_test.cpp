@@ -12,12 +12,14 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -206,6 +208,28 @@ TEST_P(UnitLabelTest, AScreenReaderHearsWhatItIsTheUnitOfAndTheUnitShown) {
         EXPECT_NE(label->text(), c.next);
         EXPECT_EQ(Heard(label), label->text());
     }
+}
+
+// A label keeps the width of the longest unit its field can show, with room for the focus mark
+// around it, so switching units never moves the fields; it reserves no more, so a window is as
+// narrow as its own units allow. The units are the ones clicking goes round.
+TEST_P(UnitLabelTest, ItReservesItsOwnLongestUnitAndTheFocusMarkAndNoMore) {
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString first = label->text();
+    int widest = 0;
+    QStringList units;
+    do {
+        units << label->text();
+        widest = std::max(widest, metrics.horizontalAdvance(label->text()));
+        // Shown whole, with a pixel each side for the focus mark, wherever the layout put it.
+        EXPECT_GE(label->minimumWidth(), metrics.horizontalAdvance(label->text()) + 2)
+            << label->text().toStdString();
+        EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text()) + 2)
+            << label->text().toStdString();
+        QTest::mouseClick(label, Qt::LeftButton);
+    } while (label->text() != first && units.size() < 20);
+    EXPECT_EQ(label->text(), first) << "the units go round";
+    EXPECT_LE(label->minimumWidth(), widest + metrics.averageCharWidth()) << units.join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, UnitLabelTest, ::testing::ValuesIn(kLabels),
