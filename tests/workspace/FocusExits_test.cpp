@@ -6,6 +6,7 @@
 #include "ProjectTestSupport.h"
 
 #include "model/DB_Text2.h"
+#include "model/SaveToFile_Utils.h"
 #include "platform/Joystick.h"
 #include "platform/SettingsStore.h"
 #include "shell/DrvEdit.h"
@@ -13,8 +14,10 @@
 #include "siggen/SGener.h"
 #include "simulation/FilterBase.h"
 #include "workspace/FilterEditor.h"
+#include "workspace/NewDesign.h"
 #include "workspace/ValueChanger.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -29,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +54,7 @@ enum class TKind {
     Frequency,     // the signal generator's Frequency
     ValueEditor,   // the value editor's field
     OptionsField,  // the Options window's Temperature
+    WizardField,   // the new project wizard's passive radiator Vas
 };
 
 enum class TWay {
@@ -88,6 +93,7 @@ const std::vector<TKindInfo> kKinds = {
     {TKind::Frequency, "Frequency", "8o", true, false, true, true, true},
     {TKind::ValueEditor, "ValueEditor", "abc", false, false, false, false, false},
     {TKind::OptionsField, "OptionsTemperature", "400", false, false, true, true, true},
+    {TKind::WizardField, "WizardRadiatorVas", "abc", false, false, true, true, true},
 };
 
 struct TWayInfo {
@@ -194,7 +200,7 @@ void ClosePopup() {
         popup->close();
 }
 
-class FocusExitsTest : public ::testing::TestWithParam<TExitCase> {
+class FocusExitsFixture : public ::testing::Test {
 public:
     void SetUp() override {
         TC.GridON = false;
@@ -221,7 +227,8 @@ public:
     }
 
     // Opens the field's window, gives the field the keyboard and types the refused text.
-    void Open(TKind kind) {
+    void Open(const TKindInfo& info) {
+        const TKind kind = info.kind;
         QWidget* window = nullptr;
         switch (kind) {
         case TKind::SharedEdit:
@@ -270,6 +277,23 @@ public:
             field = editor->ValueField();
             break;
         }
+        case TKind::WizardField: {
+            TDriverObject driver = TestWoofer();
+            ASSERT_TRUE(SaveDriverFile(TempHome::folder / "Drivers" / "W.bvd", driver));
+            auto* wizard = new TfrmNewProject;
+            owned = wizard;
+            wizard->show();
+            wizard->btnNextClick();
+            wizard->btnNextClick();
+            auto* boxType = wizard->findChild<QComboBox*>("sBoxType");
+            boxType->setCurrentIndex(pbPassiveRadiator);
+            emit boxType->activated(pbPassiveRadiator);
+            wizard->btnNextClick();
+            ASSERT_EQ(wizard->ActivePage(), wpPassiveRadiator);
+            window = wizard;
+            field = wizard->findChild<QLineEdit*>("edPRVas");
+            break;
+        }
         case TKind::OptionsField: {
             auto* options = new TfrmOptions(store);
             owned = options;
@@ -294,8 +318,8 @@ public:
         edit = combo != nullptr ? combo->lineEdit() : qobject_cast<QLineEdit*>(field.data());
         ASSERT_NE(edit.data(), nullptr);
         edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(GetParam().kind.refused));
-        ASSERT_EQ(edit->text(), QString::fromLatin1(GetParam().kind.refused));
+        QTest::keyClicks(edit, QString::fromLatin1(info.refused));
+        ASSERT_EQ(edit->text(), QString::fromLatin1(info.refused));
         dialogs.messages.clear();
     }
 
@@ -391,9 +415,11 @@ public:
     QMdiSubWindow* frame = nullptr;
 };
 
+class FocusExitsTest : public FocusExitsFixture, public ::testing::WithParamInterface<TExitCase> {};
+
 TEST_P(FocusExitsTest, OnlyLeavingForAnotherControlOfTheWindowJudgesTheEntry) {
     const TExitCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(Open(c.kind.kind));
+    ASSERT_NO_FATAL_FAILURE(Open(c.kind));
     ASSERT_NO_FATAL_FAILURE(Leave(c.way.way));
     const QString typed = QString::fromLatin1(c.kind.refused);
     if (c.way.judges) {
@@ -417,5 +443,44 @@ INSTANTIATE_TEST_SUITE_P(KindsAndWays, FocusExitsTest, ::testing::ValuesIn(AllCa
                          [](const ::testing::TestParamInfo<TExitCase>& info) {
                              return std::string(info.param.kind.name) + "_" + info.param.way.name;
                          });
+
+// A button or key that throws the entry away closes its window without judging it.
+struct TDiscardCase {
+    TKind kind;
+    const char* name;
+    const char* button; // null: the key
+    QKeyCombination key;
+};
+
+const std::vector<TDiscardCase> kDiscards = {
+    {TKind::FilterCutoff, "FilterEditorCancel", "btnCancel", {}},
+    {TKind::Frequency, "SignalGeneratorExit", "btnExit", {}},
+    {TKind::Frequency, "SignalGeneratorCtrlF4", nullptr, Qt::CTRL | Qt::Key_F4},
+    {TKind::OptionsField, "OptionsCancel", "Button1", {}},
+    {TKind::WizardField, "WizardCancel", "btnAbort", {}},
+    {TKind::WizardField, "WizardEscape", nullptr, QKeyCombination(Qt::Key_Escape)},
+};
+
+class DiscardingTest : public FocusExitsFixture, public ::testing::WithParamInterface<TDiscardCase> {};
+
+TEST_P(DiscardingTest, ClosesTheWindowWithoutAWordAboutTheEntry) {
+    const TDiscardCase& c = GetParam();
+    const auto kind = std::find_if(kKinds.begin(), kKinds.end(), [&](const TKindInfo& k) { return k.kind == c.kind; });
+    ASSERT_NE(kind, kKinds.end());
+    ASSERT_NO_FATAL_FAILURE(Open(*kind));
+    QPointer<QWidget> window = frame != nullptr ? frame->widget() : field->window();
+    if (c.button != nullptr) {
+        auto* button = window->findChild<QAbstractButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        QTest::keyClick(field, c.key.key(), c.key.keyboardModifiers());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window == nullptr || !window->isVisible(); }, kWaitLimit));
+    EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages.front().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discards, DiscardingTest, ::testing::ValuesIn(kDiscards),
+                         [](const ::testing::TestParamInfo<TDiscardCase>& info) { return info.param.name; });
 
 } // namespace
