@@ -1,0 +1,105 @@
+"""A refused text still being typed is not judged when a menu opens: the menu opens, nothing is
+said, the program runs on, and the entry is judged when an action needs it (quitting)."""
+
+import os
+
+from harness import BorvikTestCase, main, wait_until, write_project
+from messages import message_text
+
+
+# Each menu of the menu bar by its key, with an item it shows.
+MENUS = (("alt+f", "Exit Program"), ("alt+u", "Signal Gen."), ("alt+w", "Cascade windows"),
+         ("alt+h", "Getting started"))
+
+
+class MenuExit(BorvikTestCase):
+    def type_without_leaving(self, field, text):
+        s, a = self.s, self.s.a11y()
+        a.click(field)
+        wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
+                   session=s)
+        s.key("ctrl+a")
+        s.type(text)
+
+    def end_correction(self):
+        """Opens a vented project on its Vents tab and returns its End correction field."""
+        s = self.s
+        write_project(os.path.join(s.work, "vented.bvp"), box_type=1)
+        s.start("vented.bvp")
+        a = s.a11y()
+        project = a.child_window(r"^\[1\]")
+        a.click(a.find(name="^Vents$", role="page tab", within=project))
+        return a.find(name="^End correction$", role="text", within=project)
+
+    def frequency(self):
+        """Opens the signal generator and returns its Frequency field."""
+        s = self.s
+        s.start()
+        s.key("alt+s")
+        a = s.a11y()
+        generator = a.child_window(r"^Signal generator")
+        return a.find(name="^Frequency", role="text", within=generator)
+
+    def open_menu_and_stay(self, key, item):
+        """Opens a menu of the menu bar by its key: the menu shows, no message opens, and the
+        program runs on once the menu is closed."""
+        s, a = self.s, self.s.a11y()
+        s.key(key)
+        wait_until(lambda: a.find_all(name=f"^{item}$", role="menu item"),
+                   what=f"the menu of {key} with {item!r}", session=s)
+        self.assertEqual(s.windows(r"^(Error|Warning)$"), [], f"a message opened on {key}")
+        # Out of the menu, then out of the menu bar: the keyboard goes back to the field.
+        s.key("Escape")
+        wait_until(lambda: not a.find_all(name=f"^{item}$", role="menu item"), what="the menu closed",
+                   session=s)
+        s.key("Escape")
+        self.assertEqual(s.windows(r"^(Error|Warning)$"), [], f"a message opened after {key}")
+        self.assertTrue(s.running(), f"the program ended after {key}:\n{s.program_output()}")
+
+    def test_a_refused_end_correction_lets_every_menu_open_and_quitting_stops_on_it(self):
+        s, a = self.s, self.s.a11y()
+        field = self.end_correction()
+        self.type_without_leaving(field, "0")
+        for key, item in MENUS:
+            with self.subTest(key=key):
+                self.open_menu_and_stay(key, item)
+        self.assertEqual(a.text(field), "0")
+
+        # Quitting needs the entry: it stops on the refusal, and the program runs on.
+        s.key("alt+x")
+        box, text = message_text(s, r"^Warning$")
+        self.assertIn("end correction", text.lower())
+        s.key("Return")
+        s.wait_no_window(r"^Warning$")
+        self.assertTrue(s.running(), s.program_output())
+        self.assertEqual(s.windows(r"^Confirm$"), [])
+
+    def test_a_refused_frequency_lets_every_menu_open(self):
+        s, a = self.s, self.s.a11y()
+        field = self.frequency()
+        self.type_without_leaving(field, "8o")
+        for key, item in MENUS:
+            with self.subTest(key=key):
+                self.open_menu_and_stay(key, item)
+        self.assertEqual(a.text(field), "8o")
+        # Leaving for another control of the generator judges it, once.
+        s.key("Tab")
+        box, text = message_text(s, r"^Error$")
+        self.assertIn("8o", text)
+        s.key("Return")
+        s.wait_no_window(r"^Error$")
+        self.assertTrue(s.running(), s.program_output())
+
+    def test_escape_closes_the_signal_generator_without_a_word_about_the_frequency(self):
+        s, a = self.s, self.s.a11y()
+        field = self.frequency()
+        self.type_without_leaving(field, "8o")
+        s.key("Escape")
+        wait_until(lambda: not [name for name, _ in a.child_windows() if name.startswith("Signal generator")],
+                   what="the signal generator closed", session=s)
+        self.assertEqual(s.windows(r"^(Error|Warning)$"), [])
+        self.assertTrue(s.running(), s.program_output())
+
+
+if __name__ == "__main__":
+    main()
