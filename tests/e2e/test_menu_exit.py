@@ -45,9 +45,16 @@ class MenuExit(BorvikTestCase):
         program runs on once the menu is closed."""
         s, a = self.s, self.s.a11y()
         s.key(key)
-        wait_until(lambda: a.find_all(name=f"^{item}$", role="menu item"),
-                   what=f"the menu of {key} with {item!r}", session=s)
-        self.assertEqual(s.windows(r"^(Error|Warning)$"), [], f"a message opened on {key}")
+        opened = wait_until(lambda: ("message" if s.windows(r"^(Error|Warning)$") else None)
+                            or ("menu" if a.find_all(name=f"^{item}$", role="menu item") else None),
+                            what=f"the menu of {key} with {item!r}", session=s)
+        if opened == "message":
+            # Answered as a user does: the program must survive it, whatever opened.
+            s.key("Return")
+            wait_until(lambda: not s.running() or not s.windows(r"^(Error|Warning)$"),
+                       what="the message answered", session=s)
+            self.fail(f"a message opened instead of the menu of {key}; the program "
+                      + ("runs on" if s.running() else f"ended:\n{s.program_output()}"))
         # Out of the menu, then out of the menu bar: the keyboard goes back to the field.
         s.key("Escape")
         wait_until(lambda: not a.find_all(name=f"^{item}$", role="menu item"), what="the menu closed",
@@ -63,6 +70,12 @@ class MenuExit(BorvikTestCase):
         for key, item in MENUS:
             with self.subTest(key=key):
                 self.open_menu_and_stay(key, item)
+        # A dialog that does not need the value opens without a word about it.
+        s.key("ctrl+o")
+        s.wait_window(r"^Select project to open$")
+        self.assertEqual(s.windows(r"^(Error|Warning)$"), [], "a message opened with the open dialog")
+        s.key("Escape")
+        s.wait_no_window(r"^Select project to open$")
         self.assertEqual(a.text(field), "0")
 
         # Quitting needs the entry: it stops on the refusal, and the program runs on.
