@@ -103,6 +103,89 @@ class MenuExit(BorvikTestCase):
         s.wait_no_window(r"^Error$")
         self.assertTrue(s.running(), s.program_output())
 
+    def test_no_popup_dialog_or_menu_judges_a_refused_end_correction(self):
+        s, a = self.s, self.s.a11y()
+        field = self.end_correction()
+        project = a.child_window(r"^\[1\]")
+        self.type_without_leaving(field, "0")
+
+        def arrow():
+            # The list's button lies just right of its edit.
+            box = a.extents(field)
+            s.move(box.right + 8, box.y + box.height // 2)
+            s.press()
+            wait_until(lambda: popup() or s.windows(r"^(Error|Warning)$"), what="the list to open", session=s)
+            s.release()
+
+        def window_icon():
+            box = a.extents(project)
+            s.click(box.x + 10, box.y + 10)
+
+        def on(node, button=1):
+            box = a.extents(node)
+            s.click(box.x + box.width // 2, box.y + box.height // 2, button=button)
+
+        def item(name):
+            return lambda: a.find_all(name=name, role="menu item")
+
+        def list_item():
+            return a.find_all(name="^Two free ends$", role="list item")
+
+        def window(title):
+            return lambda: s.windows(title)
+
+        def shown_windows():
+            # Menus and lists are windows of the program the window manager does not manage.
+            out = s._x(["xdotool", "search", "--onlyvisible", "--pid", str(s.program.pid)], check=False)
+            return len((out or "").split())
+
+        def popup():
+            return shown_windows() > plain
+
+        # (way out, what it does, what shows while it is open)
+        ways = (
+            ("Alt alone", lambda: s.key("alt"), None),
+            ("Alt+F", lambda: s.key("alt+f"), item("^Exit Program$")),
+            ("a click on a menu title", lambda: on(a.find(name="^File$", role="menu item")),
+             item("^Exit Program$")),
+            ("the list's arrow", arrow, None),
+            ("F4", lambda: s.key("F4"), list_item),
+            ("Alt+Down", lambda: s.key("alt+Down"), list_item),
+            ("a right click", lambda: on(field, button=3), popup),
+            ("the window menu", window_icon, popup),
+            ("the toolbar's Windows", lambda: on(a.find(name="^Windows$", role="push button")), popup),
+            ("Alt+O", lambda: s.key("alt+o"), window(r"^Options$")),
+            ("Ctrl+N", lambda: s.key("ctrl+n"), window(r"^New project")),
+            ("Ctrl+O", lambda: s.key("ctrl+o"), window(r"^Select project to open$")),
+        )
+        for name, way, shows in ways:
+            with self.subTest(way=name):
+                a.click(field)
+                wait_until(lambda: "focused" in a.states(field), what="the field takes the keyboard", session=s)
+                plain = shown_windows()
+                way()
+                if shows is not None:
+                    wait_until(lambda: shows() or s.windows(r"^(Error|Warning)$"), what=f"{name} to open",
+                               session=s)
+                self.assertEqual(s.windows(r"^(Error|Warning)$"), [], f"a message opened on {name}")
+                # Out of the menu, list or dialog, and out of the menu bar.
+                s.key("Escape")
+                if shows is not None:
+                    wait_until(lambda: not shows(), what=f"{name} closed", session=s)
+                s.key("Escape")
+                self.assertEqual(s.windows(r"^(Error|Warning)$"), [], f"a message opened after {name}")
+                self.assertEqual(a.text(field), "0")
+                self.assertTrue(s.running(), s.program_output())
+
+        # Leaving for another control of the project judges it: one message.
+        s.key("Tab")
+        box, text = message_text(s, r"^Warning$")
+        self.assertIn("end correction", text.lower())
+        s.key("Return")
+        s.wait_no_window(r"^Warning$")
+        self.assertTrue(s.running(), s.program_output())
+        self.assertEqual(s.windows(r"^(Error|Warning)$"), [])
+
     def test_escape_closes_the_signal_generator_without_a_word_about_the_frequency(self):
         s, a = self.s, self.s.a11y()
         field = self.frequency()
