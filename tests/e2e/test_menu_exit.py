@@ -5,6 +5,7 @@ import os
 
 from harness import BorvikTestCase, main, wait_until, write_project
 from messages import message_text
+from steps import type_in
 
 
 # Each menu of the menu bar by its key, with an item it shows.
@@ -13,13 +14,16 @@ MENUS = (("alt+f", "Exit Program"), ("alt+u", "Signal Gen."), ("alt+w", "Cascade
 
 
 class MenuExit(BorvikTestCase):
-    def type_without_leaving(self, field, text):
-        s, a = self.s, self.s.a11y()
-        a.click(field)
-        wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
-                   session=s)
-        s.key("ctrl+a")
-        s.type(text)
+    def answer_refusal(self, title, words):
+        """One refusal naming `words` opens; answered with Enter, the program runs on and nothing
+        else opens."""
+        s = self.s
+        box, text = message_text(s, title)
+        self.assertIn(words, text.lower())
+        s.key("Return")
+        s.wait_no_window(title)
+        self.assertTrue(s.running(), s.program_output())
+        self.assertEqual(s.windows(r"^(Error|Warning|Confirm)$"), [])
 
     def end_correction(self):
         """Opens a vented project on its Vents tab and returns its End correction field."""
@@ -63,51 +67,32 @@ class MenuExit(BorvikTestCase):
         self.assertEqual(s.windows(r"^(Error|Warning)$"), [], f"a message opened after {key}")
         self.assertTrue(s.running(), f"the program ended after {key}:\n{s.program_output()}")
 
-    def test_a_refused_end_correction_lets_every_menu_open_and_quitting_stops_on_it(self):
-        s, a = self.s, self.s.a11y()
-        field = self.end_correction()
-        self.type_without_leaving(field, "0")
+    def every_menu_opens(self, field, text):
+        """With `text` typed into `field` and not left, each menu of the menu bar opens and
+        closes again, and the text stays as typed."""
+        type_in(self.s, field, text)
         for key, item in MENUS:
             with self.subTest(key=key):
                 self.open_menu_and_stay(key, item)
-        # A dialog that does not need the value opens without a word about it.
-        s.key("ctrl+o")
-        s.wait_window(r"^Select project to open$")
-        self.assertEqual(s.windows(r"^(Error|Warning)$"), [], "a message opened with the open dialog")
-        s.key("Escape")
-        s.wait_no_window(r"^Select project to open$")
-        self.assertEqual(a.text(field), "0")
+        self.assertEqual(self.s.a11y().text(field), text)
 
+    def test_a_refused_end_correction_lets_every_menu_open_and_quitting_stops_on_it(self):
+        self.every_menu_opens(self.end_correction(), "0")
         # Quitting needs the entry: it stops on the refusal, and the program runs on.
-        s.key("alt+x")
-        box, text = message_text(s, r"^Warning$")
-        self.assertIn("end correction", text.lower())
-        s.key("Return")
-        s.wait_no_window(r"^Warning$")
-        self.assertTrue(s.running(), s.program_output())
-        self.assertEqual(s.windows(r"^Confirm$"), [])
+        self.s.key("alt+x")
+        self.answer_refusal(r"^Warning$", "end correction")
 
     def test_a_refused_frequency_lets_every_menu_open(self):
-        s, a = self.s, self.s.a11y()
-        field = self.frequency()
-        self.type_without_leaving(field, "8o")
-        for key, item in MENUS:
-            with self.subTest(key=key):
-                self.open_menu_and_stay(key, item)
-        self.assertEqual(a.text(field), "8o")
+        self.every_menu_opens(self.frequency(), "8o")
         # Leaving for another control of the generator judges it, once.
-        s.key("Tab")
-        box, text = message_text(s, r"^Error$")
-        self.assertIn("8o", text)
-        s.key("Return")
-        s.wait_no_window(r"^Error$")
-        self.assertTrue(s.running(), s.program_output())
+        self.s.key("Tab")
+        self.answer_refusal(r"^Error$", "8o")
 
     def test_no_popup_dialog_or_menu_judges_a_refused_end_correction(self):
         s, a = self.s, self.s.a11y()
         field = self.end_correction()
         project = a.child_window(r"^\[1\]")
-        self.type_without_leaving(field, "0")
+        type_in(s, field, "0")
 
         def arrow():
             # The list's button lies just right of its edit.
@@ -179,17 +164,12 @@ class MenuExit(BorvikTestCase):
 
         # Leaving for another control of the project judges it: one message.
         s.key("Tab")
-        box, text = message_text(s, r"^Warning$")
-        self.assertIn("end correction", text.lower())
-        s.key("Return")
-        s.wait_no_window(r"^Warning$")
-        self.assertTrue(s.running(), s.program_output())
-        self.assertEqual(s.windows(r"^(Error|Warning)$"), [])
+        self.answer_refusal(r"^Warning$", "end correction")
 
     def test_escape_closes_the_signal_generator_without_a_word_about_the_frequency(self):
         s, a = self.s, self.s.a11y()
         field = self.frequency()
-        self.type_without_leaving(field, "8o")
+        type_in(s, field, "8o")
         s.key("Escape")
         wait_until(lambda: not [name for name, _ in a.child_windows() if name.startswith("Signal generator")],
                    what="the signal generator closed", session=s)

@@ -4,19 +4,10 @@ as leaving the field would, asks about it and writes it."""
 import os
 
 from harness import BorvikTestCase, ini_value, main, wait_until, write_project
-from steps import open_driver_editor
+from steps import open_driver_editor, type_in
 
 
 class TypedEntry(BorvikTestCase):
-    def type_without_leaving(self, field, text):
-        s, a = self.s, self.s.a11y()
-        a.click(field)
-        wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
-                   session=s)
-        s.key("ctrl+a")
-        s.type(text)
-        wait_until(lambda: a.text(field) == text, what=f"{text!r} typed", session=s)
-
     def answer_question(self, text, button):
         s, a = self.s, self.s.a11y()
         s.wait_window(r"^Confirm$")
@@ -31,7 +22,7 @@ class TypedEntry(BorvikTestCase):
         a = s.a11y()
         project = a.child_window(r"^\[1\]")
         a.click(a.find(name="^Box$", role="page tab", within=project))
-        self.type_without_leaving(a.find(name="^Volume$", role="text", within=project), "0.06")
+        type_in(self.s, a.find(name="^Volume$", role="text", within=project), "0.06")
 
         s.key("alt+x")
         self.answer_question(r"^Your project has changed, do you want to save\?$", "Yes")
@@ -50,7 +41,7 @@ class TypedEntry(BorvikTestCase):
         a = s.a11y()
         editor = open_driver_editor(s)
         a.click(a.find(name="^Parameters$", role="page tab", within=editor))
-        self.type_without_leaving(a.find(name="^Fs$", role="text", within=editor), "30")
+        type_in(self.s, a.find(name="^Fs$", role="text", within=editor), "30")
 
         # Cancel keeps the program, the editor and the value.
         s.key("alt+x")
