@@ -8,6 +8,7 @@
 #include "model/UnitHelper.h"
 #include "model/Units.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusExit.h"
 #include "platform/TabPages.h"
 #include "workspace/UnitWidgets.h"
 
@@ -92,6 +93,7 @@ TfrmOptions::TfrmOptions(platform::SettingsStore& store, QWidget* parent)
     button2->setDefault(true);
     auto* button1 = new QPushButton(QStringLiteral("Cancel"), this);
     button1->setObjectName(QStringLiteral("Button1"));
+    platform::MarkDiscarding(*button1);
     connect(button2, &QPushButton::clicked, this, &TfrmOptions::Button2Click);
     connect(button1, &QPushButton::clicked, this, &TfrmOptions::Button1Click);
     auto* buttons = new QHBoxLayout;
@@ -555,9 +557,10 @@ void TfrmOptions::Button1Click() {
 
 bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_Loading && isVisible()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Switching to another window or opening a menu is no leaving of the field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Only leaving for another control of the dialog judges: a menu, a popup, another window
+        // or Cancel leaves the entry as typed.
+        auto* field = qobject_cast<QWidget*>(watched);
+        if (field != nullptr && platform::LeavesForOwnWindow(*field, *static_cast<QFocusEvent*>(event))) {
             const std::string name = watched->objectName().toStdString();
             QLineEdit* edit = Edit(name);
             double TConfig::*member = OptionsFieldMember(name);

@@ -7,10 +7,12 @@
 #include "flatctl/TFlatEditUnit.h"
 #include "help/HelpContexts.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusExit.h"
 #include "shell/Settings.h"
 #include "siggen/SignalControls.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -226,6 +228,7 @@ TfrmSGenerator::TfrmSGenerator(QWidget* parent) : QWidget(parent), joystick_(&pl
     connect(tbAtt_, &QSlider::valueChanged, this, [this] { tbAttChange(); });
     connect(btnStart_, &QPushButton::clicked, this, [this] { btnStartClick(); });
     connect(btnExit_, &QPushButton::clicked, this, [this] { close(); });
+    platform::MarkDiscarding(*btnExit_);
     connect(chkJoyMode_, &QAbstractButton::toggled, this, [this] { chkJoyModeClick(); });
     connect(timerJoyMode_, &QTimer::timeout, this, [this] { timerJoyModeTimer(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -284,8 +287,10 @@ bool TfrmSGenerator::event(QEvent* event) {
 bool TfrmSGenerator::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && (watched == edF1_ || watched == edF2_)) {
         auto* edit = static_cast<QLineEdit*>(watched);
-        // Judged on leaving only when typed into; the program's own writes run the rule themselves.
-        if (edit->isEnabled() && edit->isModified()) {
+        // Judged on leaving for another control of the generator, and only when typed into; the
+        // program's own writes run the rule themselves.
+        if (edit->isEnabled() && edit->isModified() &&
+            platform::LeavesForOwnWindow(*edit, *static_cast<QFocusEvent*>(event))) {
             edit->setModified(false);
             if (edit == edF1_)
                 edF1Change();

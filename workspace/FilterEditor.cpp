@@ -6,6 +6,7 @@
 #include "model/Units.h"
 #include "platform/ButtonKeys.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusExit.h"
 #include "platform/MdiFrame.h"
 #include "shell/AppLinks.h"
 #include "simulation/AllPass.h"
@@ -362,6 +363,7 @@ TfrmFilterEditor::TfrmFilterEditor(QWidget* parent)
     connect(m_SubTypes, &QComboBox::activated, this, &TfrmFilterEditor::cbSubTypeChange);
     connect(m_Add, &QPushButton::clicked, this, &TfrmFilterEditor::btnAddClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmFilterEditor::btnCancelClick);
+    platform::MarkDiscarding(*cancel);
     connect(m_Apply, &QPushButton::clicked, this, &TfrmFilterEditor::btnApplyClick);
     auto* escape =
         new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);

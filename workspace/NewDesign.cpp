@@ -10,6 +10,7 @@
 #include "model/Units.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
+#include "platform/FocusExit.h"
 #include "shell/AppLinks.h"
 #include "shell/Settings.h"
 #include "shell/UnitLabel.h"
@@ -328,6 +329,7 @@ TfrmNewProject::TfrmNewProject(QWidget* owner)
     buttons->setContentsMargins(0, 0, 0, 0);
     m_Abort = new QPushButton(tr("Cancel"), buttonRow);
     m_Abort->setObjectName("btnAbort");
+    platform::MarkDiscarding(*m_Abort);
     m_Prev = new QPushButton(tr("&Previous"), buttonRow);
     m_Prev->setObjectName("btnPrev");
     m_Prev->setAccessibleName(tr("Previous"));

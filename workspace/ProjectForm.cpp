@@ -11,6 +11,7 @@
 #include "model/Units.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
+#include "platform/FocusExit.h"
 #include "platform/Folders.h"
 #include "platform/MdiFrame.h"
 #include "platform/TabPages.h"
@@ -32,6 +33,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -1534,10 +1536,12 @@ bool TfrmProject::eventFilter(QObject* watched, QEvent* event) {
         activated = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     }
     const QString name = widget->objectName();
-    // A typed end-correction factor counts on every exit, as typed numbers do.
+    // A typed end-correction factor is judged when the keyboard leaves it for another control of
+    // the project, as typed numbers are.
     if ((name == "RSEndCorrection" || name == "FSEndCorrection") && type == QEvent::FocusOut) {
         auto* combo = qobject_cast<QComboBox*>(widget);
-        if (combo->lineEdit() != nullptr && combo->lineEdit()->isModified())
+        if (combo->lineEdit() != nullptr && combo->lineEdit()->isModified() &&
+            platform::LeavesForOwnWindow(*combo, *static_cast<QFocusEvent*>(event)))
             EndCorrectionChosen(name == "RSEndCorrection");
         return QWidget::eventFilter(watched, event);
     }

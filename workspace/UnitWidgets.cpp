@@ -1,5 +1,6 @@
 #include "workspace/UnitWidgets.h"
 
+#include "platform/FocusExit.h"
 #include "shell/ShownValue.h"
 #include "shell/UnitLabel.h"
 
@@ -146,10 +147,9 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
     // The focus belongs to the field itself: an editable combo box keeps it for its line
     // edit, which sees no focus events of its own.
     if (watched == m_Widget.data() && event->type() == QEvent::FocusOut) {
-        // Every exit to another control judges the text (editingFinished would skip an
-        // unchanged field); a popup or a switch to another window is no exit.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        // Every exit to another control of the window judges the text (editingFinished would
+        // skip an unchanged field); a menu, a popup or another window is no exit.
+        if (platform::LeavesForOwnWindow(*m_Widget, *static_cast<QFocusEvent*>(event)))
             Commit();
     } else if (event->type() == QEvent::KeyPress && (watched == m_Widget.data() || watched == TextWidget())) {
         const int key = static_cast<QKeyEvent*>(event)->key();

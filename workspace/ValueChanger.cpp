@@ -3,8 +3,10 @@
 #include "model/Units.h"
 #include "model/UsableValues.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusExit.h"
 
 #include <QCursor>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -171,7 +173,8 @@ bool TfrmEditor::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::MouseButtonRelease) {
             Shape1->setCursor(Qt::OpenHandCursor);
         }
-    } else if (watched == edValue && event->type() == QEvent::FocusOut) {
+    } else if (watched == edValue && event->type() == QEvent::FocusOut &&
+               platform::LeavesForOwnWindow(*edValue, *static_cast<QFocusEvent*>(event))) {
         CommitText();
     } else if (watched == edValue && event->type() == QEvent::KeyPress) {
         // The window sees its keys before the field does.

@@ -6,26 +6,26 @@ import re
 from harness import wait_until
 
 
+def _click_and_type(session, field, text):
+    a = session.a11y()
+    a.click(field)
+    wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
+               session=session)
+    session.key("ctrl+a")
+    session.type(text)
+
+
+def type_in(session, field, text):
+    """Types `text` into a field as a user does (click, select all, type) and does not leave it."""
+    _click_and_type(session, field, text)
+    a = session.a11y()
+    wait_until(lambda: a.text(field) == text, what=f"{text!r} typed", session=session)
+
+
 def enter(session, field, text):
     """Types `text` into a field as a user does: click, select all, type, leave with Tab."""
-    a = session.a11y()
-    a.click(field)
-    wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
-               session=session)
-    session.key("ctrl+a")
-    session.type(text)
+    _click_and_type(session, field, text)
     session.key("Tab")
-
-
-def type_without_leaving(session, field, text):
-    """Types `text` over a field's text and stays in the field (no Tab, no Enter)."""
-    a = session.a11y()
-    a.click(field)
-    wait_until(lambda: "focused" in a.states(field), what=f"{a.name(field)!r} takes the keyboard",
-               session=session)
-    session.key("ctrl+a")
-    session.type(text)
-    wait_until(lambda: a.text(field) == text, what=f"{text!r} typed", session=session)
 
 
 def open_driver_editor(session):

@@ -6,7 +6,7 @@ import os
 
 from harness import BorvikTestCase, ini_value, main, read_bytes, wait_until, write_project
 from messages import message_text
-from steps import enter, open_driver_editor, settle, type_without_leaving
+from steps import enter, open_driver_editor, settle, type_in
 
 
 class QuitRefusedEntry(BorvikTestCase):
@@ -29,7 +29,7 @@ class QuitRefusedEntry(BorvikTestCase):
         enter(s, a.find(name="^Volume$", role="text", within=project), "0.07")
         editor = open_driver_editor(s)
         a.click(a.find(name="^Parameters$", role="page tab", within=editor))
-        type_without_leaving(s, a.find(name="^Fs$", role="text", within=editor), "-5")
+        type_in(s, a.find(name="^Fs$", role="text", within=editor), "-5")
 
         s.key("alt+x")
         message_text(s, r"^Warning$")
@@ -48,7 +48,7 @@ class QuitRefusedEntry(BorvikTestCase):
 
         # The user corrects the number; the quit then asks about the project and the driver.
         fs = a.find(name="^Fs$", role="text", within=a.child_window(r"^Driver editor$"))
-        type_without_leaving(s, fs, "30")
+        type_in(s, fs, "30")
         s.key("alt+x")
         self.answer(r"^Confirm$", r"^Your project has changed, do you want to save\?$", "No")
         self.answer(r"^Confirm$", r"^The driver has not been saved\. Save it now\?$", "No")

@@ -4,7 +4,7 @@ as leaving the field would, asks about it and writes it."""
 import os
 
 from harness import BorvikTestCase, ini_value, main, wait_until, write_project
-from steps import open_driver_editor, type_without_leaving
+from steps import open_driver_editor, type_in
 
 
 class TypedEntry(BorvikTestCase):
@@ -22,7 +22,7 @@ class TypedEntry(BorvikTestCase):
         a = s.a11y()
         project = a.child_window(r"^\[1\]")
         a.click(a.find(name="^Box$", role="page tab", within=project))
-        type_without_leaving(s, a.find(name="^Volume$", role="text", within=project), "0.06")
+        type_in(self.s, a.find(name="^Volume$", role="text", within=project), "0.06")
 
         s.key("alt+x")
         self.answer_question(r"^Your project has changed, do you want to save\?$", "Yes")
@@ -41,7 +41,7 @@ class TypedEntry(BorvikTestCase):
         a = s.a11y()
         editor = open_driver_editor(s)
         a.click(a.find(name="^Parameters$", role="page tab", within=editor))
-        type_without_leaving(s, a.find(name="^Fs$", role="text", within=editor), "30")
+        type_in(self.s, a.find(name="^Fs$", role="text", within=editor), "30")
 
         # Cancel keeps the program, the editor and the value.
         s.key("alt+x")

@@ -262,8 +262,7 @@ TEST_F(OptionsWindowTest, LeavingTheAirFieldsWithValuesOutOfRangeSaysSo) {
         dialogs.messages.clear();
         QLineEdit* edit = Find(*window, c.field);
         windowtest::Type(edit, QString::fromLatin1(c.text));
-        QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(edit, &leave);
+        windowtest::Leave(edit);
         if (*c.message == '\0') {
             EXPECT_TRUE(dialogs.messages.empty()) << c.field << " " << c.text;
         } else {

@@ -44,11 +44,18 @@ inline void Type(QLineEdit* edit, const QString& text) {
         QTest::keyClicks(edit, text);
 }
 
-// The user leaves the field for another control (Tab).
+// The user leaves the field for another control of its window (Tab): the keyboard really moves,
+// since a field judges its text only when it leaves for a control of its own window.
 inline void Leave(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(widget, &out);
+    QWidget* window = widget->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, platformtest::kWaitLimit));
+    }
+    widget->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(widget->hasFocus());
+    QTest::keyClick(widget, Qt::Key_Tab);
 }
 
 inline void TypeAndLeave(QLineEdit* edit, const QString& text) {
