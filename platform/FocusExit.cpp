@@ -37,6 +37,10 @@ bool LeavesForOwnWindow(const QWidget& field, const QFocusEvent& event) {
     default:
         break;
     }
+    return IsAnotherControlOfOwnWindow(field, QApplication::focusWidget());
+}
+
+bool IsAnotherControlOfOwnWindow(const QWidget& field, const QWidget* next) {
     // A menu or list opening takes the keyboard with reasons of its own making.
     if (QApplication::activePopupWidget() != nullptr)
         return false;
@@ -45,7 +49,6 @@ bool LeavesForOwnWindow(const QWidget& field, const QFocusEvent& event) {
     // page of the window turned away is no such thing: the keyboard goes on in the window).
     if (own == nullptr || GoingAway(*own))
         return false;
-    const QWidget* next = QApplication::focusWidget();
     if (next == nullptr || next == &field || field.isAncestorOf(next))
         return false;
     // A child window's frame takes the keyboard itself for its window menu and its title bar:

@@ -21,6 +21,11 @@ const QWidget* OwnWindow(const QWidget* control);
 // the field's FocusOut handler; the application's focus widget is already the new one there.
 bool LeavesForOwnWindow(const QWidget& field, const QFocusEvent& event);
 
+// Whether `next`, the control that now holds the keyboard, is another control of `field`'s own
+// window while no menu or list is open and the window stays: where the keyboard must go for a
+// typed entry of `field` to be judged.
+bool IsAnotherControlOfOwnWindow(const QWidget& field, const QWidget* next);
+
 // A button that throws the entry away (Cancel, a close that discards) takes the keyboard only by
 // Tab, so a click on it is no exit from the field being typed in and the entry is never judged
 // on the way out.

@@ -151,6 +151,8 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
         // skip an unchanged field); a menu, a popup or another window is no exit.
         if (platform::LeavesForOwnWindow(*m_Widget, *static_cast<QFocusEvent*>(event)))
             Commit();
+        else if (Modified())
+            WaitForExit();
     } else if (event->type() == QEvent::KeyPress && (watched == m_Widget.data() || watched == TextWidget())) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The widget with the keyboard judges Enter (a list hands the key on to its edit):
@@ -175,6 +177,32 @@ bool TUnitWidgetField::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TUnitWidgetField::WaitForExit() {
+    m_LeftFor = QApplication::focusWidget();
+    if (!m_Waiting)
+        m_Waiting = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget*, QWidget* now) { FocusMoved(now); });
+}
+
+void TUnitWidgetField::FocusMoved(QWidget* now) {
+    // The move that left the field is no exit; only a later one can be.
+    if (now != nullptr && now == m_LeftFor) {
+        m_LeftFor = nullptr;
+        return;
+    }
+    m_LeftFor = nullptr;
+    if (m_Widget == nullptr || now == nullptr)
+        return;
+    // Back in the field: leaving it judges it as ever.
+    const bool back = now == m_Widget || m_Widget->isAncestorOf(now);
+    if (!back && !platform::IsAnotherControlOfOwnWindow(*m_Widget, now))
+        return;
+    disconnect(m_Waiting);
+    m_Waiting = {};
+    if (!back && Modified())
+        Commit();
 }
 
 TUnitWidgetField* EntryInProgress(const QWidget& window, const std::vector<TUnitWidgetField*>& fields) {

@@ -52,6 +52,13 @@ protected:
 
 private:
     QWidget* TextWidget() const;
+    // A typed entry left for a menu, a popup or another window is judged when the keyboard next
+    // comes to another control of the field's window, as a Tab would have judged it.
+    void WaitForExit();
+    void FocusMoved(QWidget* now);
+
+    QMetaObject::Connection m_Waiting;
+    QPointer<QWidget> m_LeftFor; // where the keyboard went when the field was left
 
     QPointer<QWidget> m_Widget;
     int m_Kind;

@@ -170,6 +170,48 @@ TEST_F(UnitWidgetsTest, LeavingAFieldCommitsIt) {
     EXPECT_EQ(editCommits, 2);
 }
 
+// A typed entry left for another window stays as typed; it is judged when the keyboard next comes
+// to another control of its window, also where that window kept no record of the field and the
+// field sees no exit of its own on the way back.
+TEST_F(UnitWidgetsTest, AnEntryLeftForAnotherWindowIsJudgedWhenTheKeyboardComesBackElsewhere) {
+    QWidget window;
+    auto* typed = new QLineEdit(&window);
+    typed->setObjectName("edVas");
+    auto* next = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(typed);
+    layout->addWidget(next);
+    QWidget elsewhere;
+    auto* away = new QLineEdit(&elsewhere);
+    (new QVBoxLayout(&elsewhere))->addWidget(away);
+    TUnitWidgetField typedField(typed, qkVolume);
+    int typedCommits = 0;
+    typedField.OnCommit = [&] {
+        ++typedCommits;
+        typedField.SetModified(false);
+        return true;
+    };
+    // The window gives the keyboard straight to `control` as it comes to the front.
+    const auto activate = [](QWidget& top, QWidget* control) {
+        top.show();
+        control->setFocus(Qt::MouseFocusReason);
+        top.activateWindow();
+        QApplication::setActiveWindow(&top);
+        return QTest::qWaitForWindowActive(&top, kWaitLimit) && control->hasFocus();
+    };
+
+    ASSERT_TRUE(activate(window, typed));
+    QTest::keyClicks(typed, "5");
+    ASSERT_TRUE(activate(elsewhere, away));
+    EXPECT_EQ(typedCommits, 0);
+    ASSERT_TRUE(activate(window, next));
+    EXPECT_EQ(typedCommits, 1);
+    // Judged once: the next moves of the keyboard leave it alone.
+    ASSERT_TRUE(activate(elsewhere, away));
+    ASSERT_TRUE(activate(window, next));
+    EXPECT_EQ(typedCommits, 1);
+}
+
 // Save, close and quit take what is typed in the field the window's keyboard is in, also while
 // another window has the keyboard, and stop when the field refuses it.
 TEST_F(UnitWidgetsTest, TheEntryInProgressIsTheTypedTextWhereTheWindowsKeyboardIs) {
