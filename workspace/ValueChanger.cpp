@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FocusExit.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QFrame>
@@ -13,7 +14,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +98,7 @@ void TfrmEditor::ShowValue() {
         edValue->setText(QString::fromStdString(Val2Str(qkNone, 0, *m_Value)));
 }
 
-bool TfrmEditor::CommitText() {
+bool TfrmEditor::CommitText(bool tellNow) {
     if (m_Value == nullptr)
         return true;
     const QString shown = QString::fromStdString(Val2Str(qkNone, 0, *m_Value));
@@ -111,12 +114,20 @@ bool TfrmEditor::CommitText() {
     if (!refusal.empty()) {
         ShowValue();
         edValue->selectAll();
-        // The message box takes the activation for a moment: that is no leaving of the editor.
-        m_Telling = true;
         platform::MessageRequest request;
         request.kind = typed.Converted ? platform::MessageKind::Warning : platform::MessageKind::Error;
         request.text = refusal;
         request.buttons = platform::ButtonOk;
+        if (!tellNow) {
+            // No message opens from inside the change of windows that closes the editor.
+            QTimer::singleShot(0, qApp, [request, owner = QPointer<QWidget>(parentWidget())]() mutable {
+                request.parent = owner;
+                platform::AppDialogs().Message(request);
+            });
+            return false;
+        }
+        // The message box takes the activation for a moment: that is no leaving of the editor.
+        m_Telling = true;
         request.parent = this;
         platform::AppDialogs().Message(request);
         m_Telling = false;
@@ -221,7 +232,7 @@ void TfrmEditor::keyPressEvent(QKeyEvent* event) {
 void TfrmEditor::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_Telling) {
-        CommitText();
+        CommitText(false);
         CloseEditor();
     }
 }

@@ -31,8 +31,9 @@ public:
     // Typing is judged here: on Enter and when the window loses the focus. A value below the
     // minimum stores the minimum. Text that is not a number, or a number above the largest usable
     // value, is refused: one message naming the value by the editor's caption, and the field shows
-    // the stored value again. Returns false for a refusal.
-    bool CommitText();
+    // the stored value again. Returns false for a refusal. With `tellNow` false (the editor losing
+    // the activation, as it closes) the message comes after the event, over the owner.
+    bool CommitText(bool tellNow = true);
     // Moves the value by a number of pixels (positive: up) as dragging does.
     void StepBy(int pixelsUp);
 

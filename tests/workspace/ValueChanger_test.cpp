@@ -151,6 +151,39 @@ TEST_F(ValueEditorTest, ARefusedEntrySaysWhyByNameAndKeepsTheEditorOpen) {
     }
 }
 
+// The editor closes when another window takes the activation, keeping a usable typed value; a
+// refused one is said after that change of windows, over the owner, never from inside it.
+TEST_F(ValueEditorTest, AnotherWindowClosesTheEditorAndARefusalIsSaidAfterwards) {
+    platform::ScriptedDialogs dialogs;
+    platform::ScopedDialogs installed{dialogs};
+    for (const char* typed : {"5o", "1e400", "7"}) {
+        SCOPED_TRACE(typed);
+        const bool usable = std::string(typed) == "7";
+        value = 5;
+        dialogs.messages.clear();
+        QPointer<TfrmEditor> editor = Open();
+        editor->show();
+        editor->ValueField()->selectAll();
+        QTest::keyClicks(editor->ValueField(), QString::fromUtf8(typed));
+        // Another window takes the activation (offscreen windows are never active: the change
+        // itself is what the editor sees).
+        ASSERT_FALSE(editor->isActiveWindow());
+        QEvent deactivated(QEvent::ActivationChange);
+        QApplication::sendEvent(editor, &deactivated);
+        EXPECT_TRUE(dialogs.messages.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), platformtest::kWaitLimit);
+        EXPECT_EQ(value, usable ? 7 : 5);
+        if (usable) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(dialogs.messages.empty());
+            continue;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), std::size_t{1}, platformtest::kWaitLimit);
+        EXPECT_EQ(dialogs.messages[0].parent, &owner);
+        EXPECT_NE(dialogs.messages[0].text.find("Ql [rear]"), std::string::npos) << dialogs.messages[0].text;
+    }
+}
+
 TEST_F(ValueEditorTest, DraggingMovesAPointOnePerPixelAndStopsAtTheMinimum) {
     value = 1;
     TfrmEditor* editor = Open();
