@@ -569,7 +569,6 @@ QWidget* TfrmNewProject::BuildRadiatorPage() {
             Tell(this, refusal, platform::MessageKind::Warning);
             return false;
         };
-        m_RadiatorCaptions.emplace_back(field, item.caption);
         m_Helper->AddFloatNoState(*field, &(m_Radiator.*item.value), labelField);
         ++line;
     }
@@ -760,16 +759,17 @@ void TfrmNewProject::cbShowParamsClick() {
 }
 
 bool TfrmNewProject::TakeRadiatorEntries() {
-    const std::vector<TUnitField*> refused = m_Helper->ReadValues();
-    if (refused.empty())
-        return true;
-    for (const auto& [field, caption] : m_RadiatorCaptions)
-        if (field == refused.front()) {
-            Tell(this, CantConvertMessageFor(caption), platform::MessageKind::Error);
-            if (QWidget* edit = field->Widget(); edit != nullptr && edit->isVisible())
-                edit->setFocus(Qt::OtherFocusReason);
-        }
-    return false;
+    // Each typed field is judged as leaving it judges it, so a refused text is said once, by
+    // its field's own rule, and the field shows its last valid value again (unit labels are
+    // never typed into).
+    for (TUnitWidgetField* field : m_RadiatorFields) {
+        if (!field->Modified() || field->Commit())
+            continue;
+        if (QWidget* edit = field->Widget(); edit != nullptr && edit->isVisible())
+            edit->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 bool TfrmNewProject::FinishNewProject() {

@@ -149,8 +149,8 @@ private:
     void FillAlignments();
     void JudgeAlignment();
     void UpdateButtons();
-    // Reads what was typed into the radiator's fields; false when a text was refused: the first
-    // refused field says so by its caption and takes the keyboard.
+    // Takes what was typed into the radiator's fields by each field's own rule; false when a text
+    // was refused: the first refused field says why and takes the keyboard.
     bool TakeRadiatorEntries();
 
     TDriverObject m_Driver;
@@ -158,7 +158,6 @@ private:
     TPassiveRadiatorData m_Radiator{};
     std::unique_ptr<TUnitHelper> m_Helper;
     std::vector<TUnitWidgetField*> m_RadiatorFields;
-    std::vector<std::pair<TUnitWidgetField*, std::string>> m_RadiatorCaptions;
     bool m_FinishAllowed = true;
     bool m_Positioned = false;
     bool m_Snapping = false;
